@@ -1,0 +1,202 @@
+#include "engine/core/format.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace engine {
+namespace {
+
+bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+// printf-style "%.Ng" digits turned into the general format's spelling.
+std::string General(double value, int precision) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (value == 0) return "0";  // also for negative zero
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+  std::string s(buf, res.ptr);
+  auto e = s.find('e');
+  if (e != std::string::npos) s[e] = 'E';
+  return s;
+}
+
+}  // namespace
+
+std::string FormatGeneral(float value) { return General(static_cast<double>(value), 7); }
+std::string FormatGeneral(double value) { return General(value, 15); }
+
+std::string FormatFixed(double value, int decimals) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (decimals < 0) decimals = 0;
+  if (decimals > 15) decimals = 15;
+  long double scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  long double y = std::fabs(static_cast<long double>(value)) * scale;
+  if (y < 1e18L) {
+    // A double times 10^d (d <= 2 in the game) fits the 64-bit mantissa of long double exactly,
+    // so the comparison with one half below sees the exact binary value.
+    long double n = std::floor(y);
+    if (y - n >= 0.5L) n += 1;
+    auto digits = static_cast<unsigned long long>(n);
+    std::string s = std::to_string(digits);
+    if (decimals > 0) {
+      if (s.size() <= static_cast<std::size_t>(decimals))
+        s.insert(0, static_cast<std::size_t>(decimals) + 1 - s.size(), '0');
+      s.insert(s.size() - static_cast<std::size_t>(decimals), 1, '.');
+    }
+    if (value < 0 && digits != 0) s.insert(0, 1, '-');
+    return s;
+  }
+  // Beyond 1e18 every double is a whole number: no half can occur.
+  char buf[400];
+  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  return std::string(buf, res.ptr);
+}
+
+std::string FormatList(std::string_view fmt, std::initializer_list<std::string_view> args) {
+  std::string out;
+  out.reserve(fmt.size() + 16);
+  for (std::size_t i = 0; i < fmt.size(); ++i) {
+    char c = fmt[i];
+    if (c == '{') {
+      if (i + 1 < fmt.size() && fmt[i + 1] == '{') {
+        out += '{';
+        ++i;
+        continue;
+      }
+      std::size_t close = fmt.find('}', i);
+      if (close != std::string_view::npos) {
+        std::string_view inner = fmt.substr(i + 1, close - i - 1);
+        std::size_t idx = 0;
+        auto r = std::from_chars(inner.data(), inner.data() + inner.size(), idx);
+        if (r.ec == std::errc() && r.ptr == inner.data() + inner.size() && !inner.empty() &&
+            idx < args.size()) {
+          out += args.begin()[idx];
+          i = close;
+          continue;
+        }
+      }
+    } else if (c == '}' && i + 1 < fmt.size() && fmt[i + 1] == '}') {
+      out += '}';
+      ++i;
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string_view Trim(std::string_view s) {
+  std::size_t b = 0, e = s.size();
+  while (b < e && IsWhite(s[b])) ++b;
+  while (e > b && IsWhite(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool ParseInt64(std::string_view text, std::int64_t& out) {
+  std::string_view t = Trim(text);
+  if (t.empty()) return false;
+  bool neg = false;
+  if (t[0] == '+' || t[0] == '-') {
+    neg = t[0] == '-';
+    t.remove_prefix(1);
+  }
+  if (t.empty()) return false;
+  std::uint64_t v = 0;
+  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return false;
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (neg) {
+    if (v > kMax + 1) return false;
+    out = v == kMax + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(v);
+  } else {
+    if (v > kMax) return false;
+    out = static_cast<std::int64_t>(v);
+  }
+  return true;
+}
+
+bool ParseInt(std::string_view text, int& out) {
+  std::int64_t v = 0;
+  if (!ParseInt64(text, v)) return false;
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool ParseDouble(std::string_view text, double& out) {
+  std::string_view t = Trim(text);
+  if (t.empty()) return false;
+  if (t == "NaN") {
+    out = std::numeric_limits<double>::quiet_NaN();
+    return true;
+  }
+  if (t == "Infinity" || t == "+Infinity") {
+    out = std::numeric_limits<double>::infinity();
+    return true;
+  }
+  if (t == "-Infinity") {
+    out = -std::numeric_limits<double>::infinity();
+    return true;
+  }
+  // Drop group separators in the integer part, then hand the rest to from_chars.
+  std::string clean;
+  clean.reserve(t.size());
+  std::size_t i = 0;
+  if (t[0] == '+' || t[0] == '-') {
+    if (t[0] == '-') clean += '-';
+    i = 1;
+  }
+  bool digitsBeforePoint = false;
+  for (; i < t.size() && (t[i] == ',' || (t[i] >= '0' && t[i] <= '9')); ++i) {
+    if (t[i] != ',') {
+      clean += t[i];
+      digitsBeforePoint = true;
+    } else if (!digitsBeforePoint) {
+      return false;
+    }
+  }
+  clean.append(t.substr(i));
+  if (clean.empty() || clean == "-") return false;
+  const char* b = clean.data();
+  const char* e = clean.data() + clean.size();
+  double v = 0;
+  auto r = std::from_chars(b, e, v, std::chars_format::general);
+  if (r.ec == std::errc::result_out_of_range) {
+    // overflow gives infinity, underflow zero, as the en-US parser does
+    bool neg = clean[0] == '-';
+    std::size_t ePos = clean.find_first_of("eE");
+    bool tiny = ePos != std::string::npos && clean.find('-', ePos) != std::string::npos;
+    v = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    if (neg) v = -v;
+    out = v;
+    return true;
+  }
+  if (r.ec != std::errc() || r.ptr != e) return false;
+  out = v;
+  return true;
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+  double d = 0;
+  if (!ParseDouble(text, d)) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+}  // namespace engine
