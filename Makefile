@@ -28,7 +28,7 @@ bench: deps
 	@for b in $(BUILD)-bench/bench/bench_*; do echo "== $$b"; $$b; done
 
 format:
-	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan

@@ -8,7 +8,9 @@ std::vector<std::function<void()>>& Resets() {
 }
 }  // namespace
 
-void SingletonRegistry::AddReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+void SingletonRegistry::AddReset(std::function<void()> reset) {
+  Resets().push_back(std::move(reset));
+}
 
 void SingletonRegistry::DestroyAll() {
   // A destructor may touch another singleton and so register a new one: drain until empty.

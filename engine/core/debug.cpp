@@ -66,15 +66,25 @@ void Debug::CloseLogFile() {
   s.filePath.clear();
 }
 
-const std::filesystem::path& Debug::LogFilePath() { return State().filePath; }
-void Debug::SetEchoToStderr(bool on) { State().echo = on; }
-void Debug::SetStderrLevel(LogLevel level) { State().stderrLevel = level; }
-std::size_t Debug::Count(LogLevel level) { return State().counts[static_cast<int>(level)]; }
+const std::filesystem::path& Debug::LogFilePath() {
+  return State().filePath;
+}
+void Debug::SetEchoToStderr(bool on) {
+  State().echo = on;
+}
+void Debug::SetStderrLevel(LogLevel level) {
+  State().stderrLevel = level;
+}
+std::size_t Debug::Count(LogLevel level) {
+  return State().counts[static_cast<int>(level)];
+}
 void Debug::ResetCounts() {
   for (auto& c : State().counts) c = 0;
 }
 
-LogCapture::LogCapture() { State().captures.push_back(this); }
+LogCapture::LogCapture() {
+  State().captures.push_back(this);
+}
 
 LogCapture::~LogCapture() {
   auto& v = State().captures;

@@ -37,14 +37,17 @@ class Delegate<R(Args...)> {
   }
   template <auto Function>
   static Delegate Bind() {
-    return Delegate(nullptr, [](void*, Args... a) -> R { return Function(static_cast<Args>(a)...); });
+    return Delegate(nullptr,
+                    [](void*, Args... a) -> R { return Function(static_cast<Args>(a)...); });
   }
   // Explicit receiver and thunk: for callers that build their own identity.
   static Delegate FromRaw(void* receiver, Thunk thunk) { return Delegate(receiver, thunk); }
 
   R operator()(Args... a) const { return thunk_(receiver_, static_cast<Args>(a)...); }
   explicit operator bool() const { return thunk_ != nullptr; }
-  bool operator==(const Delegate& o) const { return receiver_ == o.receiver_ && thunk_ == o.thunk_; }
+  bool operator==(const Delegate& o) const {
+    return receiver_ == o.receiver_ && thunk_ == o.thunk_;
+  }
   void* Receiver() const { return receiver_; }
 
  private:

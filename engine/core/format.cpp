@@ -8,7 +8,9 @@
 namespace engine {
 namespace {
 
-bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
 
 // printf-style "%.Ng" digits turned into the general format's spelling.
 std::string General(double value, int precision) {
@@ -25,8 +27,12 @@ std::string General(double value, int precision) {
 
 }  // namespace
 
-std::string FormatGeneral(float value) { return General(static_cast<double>(value), 7); }
-std::string FormatGeneral(double value) { return General(value, 15); }
+std::string FormatGeneral(float value) {
+  return General(static_cast<double>(value), 7);
+}
+std::string FormatGeneral(double value) {
+  return General(value, 15);
+}
 
 std::string FormatFixed(double value, int decimals) {
   if (std::isnan(value)) return "NaN";

@@ -18,25 +18,40 @@
 namespace engine {
 
 // The general format of a single: at most 7 significant digits, no group separators, no point for
-// whole numbers, scientific form "1E+07" from 1e7 up and below 1e-5 (exponent of two digits at least).
+// whole numbers, scientific form "1E+07" from 1e7 up and below 1e-5 (exponent of two digits at
+// least).
 std::string FormatGeneral(float value);
 // The general format of a double: at most 15 significant digits.
 std::string FormatGeneral(double value);
-// A fixed pattern with `decimals` digits after the point ("#0" is 0, "#0.00" is 2). Digits are those
-// of the exact binary value; an exact half rounds away from zero (2.5 -> "3"). No negative zero.
+// A fixed pattern with `decimals` digits after the point ("#0" is 0, "#0.00" is 2). Digits are
+// those of the exact binary value; an exact half rounds away from zero (2.5 -> "3"). No negative
+// zero.
 std::string FormatFixed(double value, int decimals);
 
 // Text form of one composite-format argument.
-inline std::string ToText(std::string_view s) { return std::string(s); }
-inline std::string ToText(const char* s) { return std::string(s ? s : ""); }
-inline std::string ToText(const std::string& s) { return s; }
-inline std::string ToText(char c) { return std::string(1, c); }
-inline std::string ToText(bool b) { return b ? "True" : "False"; }
-inline std::string ToText(float f) { return FormatGeneral(f); }
-inline std::string ToText(double d) { return FormatGeneral(d); }
+inline std::string ToText(std::string_view s) {
+  return std::string(s);
+}
+inline std::string ToText(const char* s) {
+  return std::string(s ? s : "");
+}
+inline std::string ToText(const std::string& s) {
+  return s;
+}
+inline std::string ToText(char c) {
+  return std::string(1, c);
+}
+inline std::string ToText(bool b) {
+  return b ? "True" : "False";
+}
+inline std::string ToText(float f) {
+  return FormatGeneral(f);
+}
+inline std::string ToText(double d) {
+  return FormatGeneral(d);
+}
 template <std::integral I>
-  requires(!std::same_as<I, bool> && !std::same_as<I, char>)
-std::string ToText(I i) {
+requires(!std::same_as<I, bool> && !std::same_as<I, char>) std::string ToText(I i) {
   return std::to_string(i);
 }
 

@@ -56,8 +56,7 @@ Vector3 Quaternion::EulerAngles() const {
     yr = std::atan2(2 * (x * z + w * y), 1 - 2 * (x * x + y * y));
     zr = std::atan2(2 * (x * y + w * z), 1 - 2 * (x * x + z * z));
   }
-  return {Wrap360(xr * math::kRad2Deg), Wrap360(yr * math::kRad2Deg),
-          Wrap360(zr * math::kRad2Deg)};
+  return {Wrap360(xr * math::kRad2Deg), Wrap360(yr * math::kRad2Deg), Wrap360(zr * math::kRad2Deg)};
 }
 
 Quaternion Quaternion::Normalized() const {

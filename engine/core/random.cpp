@@ -33,9 +33,15 @@ void Random::Seed(std::uint64_t seed) {
   g.Next();
 }
 
-std::uint64_t Random::CurrentSeed() { return Gen().seed; }
-std::uint32_t Random::NextU32() { return Gen().Next(); }
-double Random::NextDouble() { return NextU32() * (1.0 / 4294967296.0); }
+std::uint64_t Random::CurrentSeed() {
+  return Gen().seed;
+}
+std::uint32_t Random::NextU32() {
+  return Gen().Next();
+}
+double Random::NextDouble() {
+  return NextU32() * (1.0 / 4294967296.0);
+}
 
 int Random::Range(int min, int max) {
   if (max <= min) return min;
@@ -45,7 +51,9 @@ int Random::Range(int min, int max) {
   return static_cast<int>(min + static_cast<std::int64_t>(r));
 }
 
-float Random::Value() { return static_cast<float>((NextU32() >> 8) * (1.0 / 16777215.0)); }
+float Random::Value() {
+  return static_cast<float>((NextU32() >> 8) * (1.0 / 16777215.0));
+}
 
 float Random::Range(float min, float max) {
   float t = Value();

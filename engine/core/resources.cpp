@@ -37,7 +37,9 @@ bool Escapes(std::string_view path) {
 
 }  // namespace
 
-void Resources::SetRoot(const std::filesystem::path& root) { RootSlot() = root; }
+void Resources::SetRoot(const std::filesystem::path& root) {
+  RootSlot() = root;
+}
 
 const std::filesystem::path& Resources::Root() {
   auto& r = RootSlot();

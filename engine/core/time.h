@@ -17,9 +17,9 @@ class Time {
  public:
   static constexpr float kFixedDeltaTime = 0.02f;  // seconds per physics step
 
-  static float DeltaTime() { return s_.deltaTime; }          // scaled seconds of this frame
+  static float DeltaTime() { return s_.deltaTime; }  // scaled seconds of this frame
   static float UnscaledDeltaTime() { return s_.unscaledDeltaTime; }
-  static float TimeSinceStart() { return s_.time; }          // scaled seconds since start
+  static float TimeSinceStart() { return s_.time; }  // scaled seconds since start
   static float UnscaledTime() { return s_.unscaledTime; }
   static std::int64_t FrameCount() { return s_.frameCount; }  // frames begun so far
   static float TimeScale() { return s_.timeScale; }

@@ -13,10 +13,18 @@ TEST(FormatGeneral, SingleShowsAtMostSevenDigits) {
     float value;
     const char* text;
   } cases[] = {
-      {0.0f, "0"},          {-0.0f, "0"},         {1.0f, "1"},
-      {2.6999998f, "2.7"},  {0.1f, "0.1"},        {1234567.0f, "1234567"},
-      {12345678.0f, "1.234568E+07"}, {1e-5f, "1E-05"}, {0.0001f, "0.0001"},
-      {-3.25f, "-3.25"},    {100.0f, "100"},      {1.5e10f, "1.5E+10"},
+      {0.0f, "0"},
+      {-0.0f, "0"},
+      {1.0f, "1"},
+      {2.6999998f, "2.7"},
+      {0.1f, "0.1"},
+      {1234567.0f, "1234567"},
+      {12345678.0f, "1.234568E+07"},
+      {1e-5f, "1E-05"},
+      {0.0001f, "0.0001"},
+      {-3.25f, "-3.25"},
+      {100.0f, "100"},
+      {1.5e10f, "1.5E+10"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.value), c.text) << c.value;
   EXPECT_EQ(FormatGeneral(std::numeric_limits<float>::infinity()), "Infinity");
@@ -29,10 +37,11 @@ TEST(FormatFixed, ExactBinaryValueDecidesAndHalvesRoundAway) {
     int decimals;
     const char* text;
   } cases[] = {
-      {2.5, 0, "3"},      {3.5, 0, "4"},       {-2.5, 0, "-3"},     {0.4, 0, "0"},
-      {-0.4, 0, "0"},     {999.5, 0, "1000"},  {999.4, 0, "999"},   {1.005, 2, "1.00"},
-      {1.125, 2, "1.13"}, {1.23, 2, "1.23"},   {10.5, 1, "10.5"},   {0.0, 2, "0.00"},
-      {0.05, 1, "0.1"},   {150.5, 1, "150.5"}, {1e20, 0, "100000000000000000000"},
+      {2.5, 0, "3"},     {3.5, 0, "4"},       {-2.5, 0, "-3"},
+      {0.4, 0, "0"},     {-0.4, 0, "0"},      {999.5, 0, "1000"},
+      {999.4, 0, "999"}, {1.005, 2, "1.00"},  {1.125, 2, "1.13"},
+      {1.23, 2, "1.23"}, {10.5, 1, "10.5"},   {0.0, 2, "0.00"},
+      {0.05, 1, "0.1"},  {150.5, 1, "150.5"}, {1e20, 0, "100000000000000000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value;
 }
@@ -40,7 +49,8 @@ TEST(FormatFixed, ExactBinaryValueDecidesAndHalvesRoundAway) {
 TEST(Format, CompositePlaceholders) {
   EXPECT_EQ(Format("{0}:{1}", "02", 5), "02:5");
   EXPECT_EQ(Format("{1}-{0}-{1}", 1, 2.5f), "2.5-1-2.5");
-  EXPECT_EQ(Format("LoadTable:<{0}> end !!! cnt:{1}", "units", 30), "LoadTable:<units> end !!! cnt:30");
+  EXPECT_EQ(Format("LoadTable:<{0}> end !!! cnt:{1}", "units", 30),
+            "LoadTable:<units> end !!! cnt:30");
   EXPECT_EQ(Format("{{0}} {0}", 7), "{0} 7");
   EXPECT_EQ(Format("{2} stays", 1), "{2} stays");
   EXPECT_EQ(Format("表:{0} , 行:{1}", "shop", 4), "表:shop , 行:4");
