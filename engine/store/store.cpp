@@ -1,0 +1,755 @@
+// The save store on SQLite.
+//
+// Sections:
+//   [SECTION] Memory       the key map, dirty list and pending deletions
+//   [SECTION] Lock         the advisory lock on "<save>.lock"
+//   [SECTION] Opening      validating, moving a bad file aside, creating, loading
+//   [SECTION] Committing   one transaction per commit, retry after failure
+//   [SECTION] Store        the public operations
+//   [SECTION] Active       the process-wide store
+#include "engine/store/store.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <system_error>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/debug.h"
+#include "engine/core/format.h"
+
+namespace engine {
+
+const char* const Store::kSchema =
+    "CREATE TABLE kv (\n"
+    "  key    TEXT PRIMARY KEY NOT NULL,\n"
+    "  type   TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),\n"
+    "  ivalue INTEGER,  -- type 'int': a 32-bit integer\n"
+    "  fvalue REAL,     -- type 'float': a finite single-precision number, stored exactly\n"
+    "  svalue TEXT      -- type 'string': UTF-8 text\n"
+    ") WITHOUT ROWID;\n"
+    "PRAGMA user_version = 1;\n";
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+// A 60 Hz frame that arrives a little early (vsync jitter) still commits: without this slack the
+// real-time game would skip every few frames' commit.
+constexpr double kEarlyFrameSlack = 0.001;
+// While writes keep failing, one error line per this many attempts (about once a second).
+constexpr std::uint64_t kFailureLogEvery = 60;
+
+// ============================================================================================
+// [SECTION] Memory
+// ============================================================================================
+
+struct Entry {
+  StoreType type = StoreType::None;
+  bool dirty = false;
+  int i = 0;
+  float f = 0;
+  std::string s;  // keeps its capacity when the key changes kind
+};
+
+// Transparent hashing: a string_view key finds its entry without building a std::string.
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view k) const { return std::hash<std::string_view>{}(k); }
+};
+
+using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+using Node = Map::value_type;  // address stable until erased, so the dirty list can hold it
+
+const char* TypeName(StoreType t) {
+  switch (t) {
+    case StoreType::Int:
+      return "int";
+    case StoreType::Float:
+      return "float";
+    case StoreType::String:
+      return "string";
+    case StoreType::None:
+      break;
+  }
+  return "none";
+}
+
+double SteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string PathText(const std::filesystem::path& p) {
+  return p.string();
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& p, std::string_view suffix) {
+  std::filesystem::path r = p;
+  r += std::string(suffix);
+  return r;
+}
+
+// How opening a file went.
+enum class OpenResult { Ok, NotAStore, Failed };
+
+bool IsCorruptionCode(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+}  // namespace
+
+struct Store::Impl {
+  StoreDef def;
+  Map map;
+  std::vector<Node*> dirty;          // entries with dirty == true, each once
+  std::vector<std::string> deleted;  // keys erased since the last commit
+  bool deleteAll = false;            // DeleteAll since the last commit
+
+  sqlite3* db = nullptr;
+  sqlite3_stmt* begin = nullptr;
+  sqlite3_stmt* commit = nullptr;
+  sqlite3_stmt* rollback = nullptr;
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_stmt* erase = nullptr;
+  sqlite3_stmt* eraseAll = nullptr;
+  int lockFd = -1;
+
+  double lastAttempt = -std::numeric_limits<double>::infinity();
+  std::uint64_t commits = 0;
+  std::uint64_t failures = 0;
+  std::uint64_t failStreak = 0;
+  int injectFailures = 0;
+
+  bool Pending() const { return !dirty.empty() || !deleted.empty() || deleteAll; }
+
+  void MarkDirty(Node& n) {
+    // An in-memory store writes nothing, so it keeps no list that would only grow.
+    if (!db || n.second.dirty) return;
+    n.second.dirty = true;
+    dirty.push_back(&n);
+  }
+
+  Entry* Find(std::string_view key) {
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+  }
+  const Entry* Find(std::string_view key) const {
+    auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+  }
+  Node& FindOrAdd(std::string_view key) {
+    auto it = map.find(key);
+    if (it == map.end()) it = map.emplace(std::string(key), Entry{}).first;
+    return *it;
+  }
+
+  double Now() const { return def.clock ? def.clock() : SteadySeconds(); }
+
+  bool Lock();
+  void Unlock();
+  OpenResult OpenDb(std::string& reason);
+  OpenResult Load(std::string& reason);
+  bool MoveAside(const std::string& reason);
+  void CloseDb();
+  bool Commit();
+  int WriteAll();
+  void Checkpoint();
+  std::string Error(int rc) const;
+};
+
+// ============================================================================================
+// [SECTION] Lock
+// ============================================================================================
+
+// An exclusive flock on a sidecar file rather than on the database: SQLite takes its own POSIX
+// locks on the database, and on Linux closing any descriptor of a file drops every POSIX lock the
+// process holds on it. flock locks belong to one open file description, so a second Store in the
+// same process is refused just like a second game. The sidecar is left in place on close:
+// unlinking it would let two processes lock two different files of the same name.
+bool Store::Impl::Lock() {
+  std::filesystem::path lockPath = WithSuffix(def.path, ".lock");
+  lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lockFd < 0) {
+    Debug::LogError(Format("Store: cannot open the lock file {0}: {1}", PathText(lockPath),
+                           std::strerror(errno)));
+    return false;
+  }
+  if (::flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(lockFd);
+    lockFd = -1;
+    if (err == EWOULDBLOCK) {
+      Debug::LogError(Format(
+          "Store: the save {0} is in use by another running game (locked through {1}); close "
+          "the other game first",
+          PathText(def.path), PathText(lockPath)));
+    } else {
+      Debug::LogError(
+          Format("Store: cannot lock {0}: {1}", PathText(lockPath), std::strerror(err)));
+    }
+    return false;
+  }
+  return true;
+}
+
+void Store::Impl::Unlock() {
+  if (lockFd >= 0) {
+    ::flock(lockFd, LOCK_UN);
+    ::close(lockFd);
+  }
+  lockFd = -1;
+}
+
+// ============================================================================================
+// [SECTION] Opening
+// ============================================================================================
+
+namespace {
+
+// Runs one statement without parameters; on a row, `onRow` sees it. Returns the last code.
+template <typename OnRow>
+int Run(sqlite3* db, const char* sql, OnRow&& onRow) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) onRow(st);
+  sqlite3_finalize(st);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+int Run(sqlite3* db, const char* sql) {
+  return Run(db, sql, [](sqlite3_stmt*) {});
+}
+
+std::string ColumnText(sqlite3_stmt* st, int col) {
+  const unsigned char* t = sqlite3_column_text(st, col);
+  return t ? std::string(reinterpret_cast<const char*>(t),
+                         static_cast<std::size_t>(sqlite3_column_bytes(st, col)))
+           : std::string();
+}
+
+std::string TimeStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+std::string Store::Impl::Error(int rc) const {
+  const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return Format("{0} (code {1})", msg ? msg : "?", rc);
+}
+
+void Store::Impl::CloseDb() {
+  for (sqlite3_stmt** st : {&begin, &commit, &rollback, &upsert, &erase, &eraseAll}) {
+    sqlite3_finalize(*st);
+    *st = nullptr;
+  }
+  if (db) sqlite3_close(db);
+  db = nullptr;
+}
+
+// Opens, validates and loads the file. NotAStore: the file exists but is not a store of ours
+// (garbage, another schema, corruption); Failed: anything else (no permission, disk, busy), which
+// must never cost the player their save.
+OpenResult Store::Impl::OpenDb(std::string& reason) {
+  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  int rc =
+      sqlite3_open_v2(def.path.c_str(), &db, flags, def.vfs.empty() ? nullptr : def.vfs.c_str());
+  if (rc != SQLITE_OK) {
+    reason = Error(rc);
+    return OpenResult::Failed;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  auto fail = [&](int code, std::string what) {
+    reason = what + ": " + Error(code);
+    return IsCorruptionCode(code) ? OpenResult::NotAStore : OpenResult::Failed;
+  };
+
+  // Validate before anything writes to the file, so that a file moved aside is as it was found.
+  int version = -1;
+  rc = Run(db, "PRAGMA user_version",
+           [&](sqlite3_stmt* st) { version = sqlite3_column_int(st, 0); });
+  if (rc != SQLITE_OK) return fail(rc, "reading the header");
+  int objects = 0;
+  rc = Run(db, "SELECT count(*) FROM sqlite_master",
+           [&](sqlite3_stmt* st) { objects = sqlite3_column_int(st, 0); });
+  if (rc != SQLITE_OK) return fail(rc, "reading the schema");
+  bool fresh = objects == 0 && version == 0;
+  if (!fresh) {
+    if (version == 0) {
+      reason = "it holds tables of another program";
+      return OpenResult::NotAStore;
+    }
+    if (version != kSchemaVersion) {
+      reason = Format("schema version {0}, expected {1}", version, kSchemaVersion);
+      return OpenResult::NotAStore;
+    }
+    std::vector<std::string> columns;
+    rc = Run(db, "PRAGMA table_info(kv)",
+             [&](sqlite3_stmt* st) { columns.push_back(ColumnText(st, 1)); });
+    if (rc != SQLITE_OK) return fail(rc, "reading the table");
+    if (columns != std::vector<std::string>{"key", "type", "ivalue", "fvalue", "svalue"}) {
+      reason = "no table kv(key, type, ivalue, fvalue, svalue)";
+      return OpenResult::NotAStore;
+    }
+    std::string check;
+    rc = Run(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* st) { check = ColumnText(st, 0); });
+    if (rc != SQLITE_OK) return fail(rc, "checking integrity");
+    if (check != "ok") {
+      std::replace(check.begin(), check.end(), '\n', ' ');
+      reason = "integrity check: " + check;
+      return OpenResult::NotAStore;
+    }
+  }
+
+  std::string mode;
+  rc = Run(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = ColumnText(st, 0); });
+  if (rc != SQLITE_OK) return fail(rc, "switching to the write-ahead journal");
+  if (mode != "wal")
+    Debug::LogWarning(Format("Store: {0} runs in journal mode {1}", PathText(def.path), mode));
+  // NORMAL in WAL mode: a commit survives a killed process; only a power loss can cost the last
+  // commits, never consistency.
+  rc = Run(db, "PRAGMA synchronous=NORMAL");
+  if (rc != SQLITE_OK) return fail(rc, "setting synchronous");
+
+  if (fresh) {
+    std::string sql = std::string("BEGIN IMMEDIATE;\n") + kSchema + "COMMIT;";
+    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string r = Error(rc);
+      if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      reason = "creating the table: " + r;
+      return IsCorruptionCode(rc) ? OpenResult::NotAStore : OpenResult::Failed;
+    }
+  }
+
+  struct {
+    sqlite3_stmt** st;
+    const char* sql;
+  } statements[] = {
+      {&begin, "BEGIN IMMEDIATE"},
+      {&commit, "COMMIT"},
+      {&rollback, "ROLLBACK"},
+      {&upsert,
+       "INSERT OR REPLACE INTO kv(key, type, ivalue, fvalue, svalue) VALUES (?1, ?2, ?3, ?4, ?5)"},
+      {&erase, "DELETE FROM kv WHERE key = ?1"},
+      {&eraseAll, "DELETE FROM kv"},
+  };
+  for (auto& s : statements) {
+    rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "preparing statements");
+  }
+  return Load(reason);
+}
+
+// Reads every row into memory. A row a player broke by hand (wrong kind, NULL, out of range) is
+// skipped with a warning; the rest of the save loads.
+OpenResult Store::Impl::Load(std::string& reason) {
+  int skipped = 0;
+  int rc = Run(db, "SELECT key, type, ivalue, fvalue, svalue FROM kv", [&](sqlite3_stmt* st) {
+    std::string key = ColumnText(st, 0);
+    std::string type = ColumnText(st, 1);
+    Entry e;
+    const char* bad = nullptr;
+    if (type == "int") {
+      sqlite3_int64 v = sqlite3_column_int64(st, 2);
+      if (sqlite3_column_type(st, 2) != SQLITE_INTEGER) {
+        bad = "ivalue is not an integer";
+      } else if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+        bad = "ivalue is out of the 32-bit range";
+      } else {
+        e.type = StoreType::Int;
+        e.i = static_cast<int>(v);
+      }
+    } else if (type == "float") {
+      int ct = sqlite3_column_type(st, 3);
+      double v = sqlite3_column_double(st, 3);
+      float f = static_cast<float>(v);
+      if (ct != SQLITE_FLOAT && ct != SQLITE_INTEGER) {
+        bad = "fvalue is not a number";
+      } else if (!std::isfinite(f)) {
+        bad = "fvalue is not a finite single-precision number";
+      } else {
+        e.type = StoreType::Float;
+        e.f = f;
+      }
+    } else if (type == "string") {
+      if (sqlite3_column_type(st, 4) != SQLITE_TEXT) {
+        bad = "svalue is not text";
+      } else {
+        e.type = StoreType::String;
+        e.s = ColumnText(st, 4);
+      }
+    } else {
+      bad = "unknown type";
+    }
+    if (bad) {
+      ++skipped;
+      Debug::LogWarning(
+          Format("Store: skipped key \"{0}\" of {1}: {2}", key, PathText(def.path), bad));
+      return;
+    }
+    map.insert_or_assign(std::move(key), std::move(e));
+  });
+  if (rc != SQLITE_OK) {
+    map.clear();
+    reason = "loading the keys: " + Error(rc);
+    return IsCorruptionCode(rc) ? OpenResult::NotAStore : OpenResult::Failed;
+  }
+  dirty.reserve(map.size() + 64);
+  return OpenResult::Ok;
+}
+
+// Renames the bad file (and its journals, which belong to it: a stale write-ahead log left beside
+// a fresh file would be replayed into it) to "<save>.corrupt-<time>".
+bool Store::Impl::MoveAside(const std::string& reason) {
+  std::filesystem::path base = WithSuffix(def.path, ".corrupt-" + TimeStamp());
+  std::filesystem::path aside = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+    aside = WithSuffix(base, Format("-{0}", n));
+  std::filesystem::rename(def.path, aside, ec);
+  if (ec) {
+    Debug::LogError(
+        Format("Store: the save {0} is not a valid store ({1}) and cannot be moved "
+               "aside: {2}",
+               PathText(def.path), reason, ec.message()));
+    return false;
+  }
+  for (const char* journal : {"-wal", "-journal"}) {
+    std::filesystem::path j = WithSuffix(def.path, journal);
+    if (std::filesystem::exists(j, ec)) std::filesystem::rename(j, WithSuffix(aside, journal), ec);
+  }
+  std::filesystem::remove(WithSuffix(def.path, "-shm"), ec);
+  Debug::LogError(
+      Format("Store: the save {0} is not a valid store ({1}); moved it aside to {2} "
+             "and starting with an empty save",
+             PathText(def.path), reason, PathText(aside)));
+  return true;
+}
+
+// ============================================================================================
+// [SECTION] Committing
+// ============================================================================================
+
+namespace {
+
+int StepReset(sqlite3_stmt* st) {
+  int rc = sqlite3_step(st);
+  sqlite3_reset(st);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+int BindText(sqlite3_stmt* st, int col, std::string_view text) {
+  // SQLITE_STATIC: the text lives in the map, unchanged until the statement is reset.
+  return sqlite3_bind_text64(st, col, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+}  // namespace
+
+// Writes every pending change inside one transaction (BEGIN already run).
+int Store::Impl::WriteAll() {
+  int rc = SQLITE_OK;
+  if (deleteAll && (rc = StepReset(eraseAll)) != SQLITE_OK) return rc;
+  for (const std::string& key : deleted) {
+    BindText(erase, 1, key);
+    if ((rc = StepReset(erase)) != SQLITE_OK) return rc;
+  }
+  for (Node* n : dirty) {
+    const Entry& e = n->second;
+    BindText(upsert, 1, n->first);
+    sqlite3_bind_text(upsert, 2, TypeName(e.type), -1, SQLITE_STATIC);
+    sqlite3_bind_null(upsert, 3);
+    sqlite3_bind_null(upsert, 4);
+    sqlite3_bind_null(upsert, 5);
+    switch (e.type) {
+      case StoreType::Int:
+        sqlite3_bind_int(upsert, 3, e.i);
+        break;
+      case StoreType::Float:
+        // float -> double is exact, and so is the way back after reading.
+        sqlite3_bind_double(upsert, 4, static_cast<double>(e.f));
+        break;
+      case StoreType::String:
+        BindText(upsert, 5, e.s);
+        break;
+      case StoreType::None:
+        break;
+    }
+    if ((rc = StepReset(upsert)) != SQLITE_OK) return rc;
+  }
+  return SQLITE_OK;
+}
+
+bool Store::Impl::Commit() {
+  if (!db || !Pending()) return true;
+  int rc = StepReset(begin);
+  if (rc == SQLITE_OK) rc = WriteAll();
+  bool injected = false;
+  if (rc == SQLITE_OK && injectFailures > 0) {
+    --injectFailures;
+    injected = true;
+    rc = SQLITE_IOERR_WRITE;
+  }
+  if (rc == SQLITE_OK) rc = StepReset(commit);
+  if (rc != SQLITE_OK) {
+    std::string why = injected ? std::string("injected write failure") : Error(rc);
+    // Some errors roll back by themselves; the rest leave the transaction open.
+    if (!sqlite3_get_autocommit(db)) StepReset(rollback);
+    ++failures;
+    ++failStreak;
+    if (failStreak == 1 || failStreak % kFailureLogEvery == 0) {
+      Debug::LogError(
+          Format("Store: could not write {0} changed keys to {1}: {2}; they stay in "
+                 "memory and are written again next frame ({3} failed attempts in a row)",
+                 dirty.size() + deleted.size() + (deleteAll ? 1 : 0), PathText(def.path), why,
+                 failStreak));
+    }
+    return false;
+  }
+  if (failStreak > 0) {
+    Debug::Log(Format("Store: writing to {0} works again after {1} failed attempts",
+                      PathText(def.path), failStreak));
+  }
+  failStreak = 0;
+  ++commits;
+  for (Node* n : dirty) n->second.dirty = false;
+  dirty.clear();
+  deleted.clear();
+  deleteAll = false;
+  return true;
+}
+
+void Store::Impl::Checkpoint() {
+  if (!db) return;
+  int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  // A reader (the sqlite3 tool, say) can hold the log open; the data is safe in the log anyway.
+  if (rc != SQLITE_OK) {
+    Debug::LogWarning(
+        Format("Store: checkpoint of {0} did not finish: {1}", PathText(def.path), Error(rc)));
+  }
+}
+
+// ============================================================================================
+// [SECTION] Store
+// ============================================================================================
+
+Store::Store() : impl_(std::make_unique<Impl>()) {}
+Store::~Store() {
+  Close();
+}
+
+bool Store::Open(const std::filesystem::path& path) {
+  StoreDef def;
+  def.path = path;
+  return Open(def);
+}
+
+bool Store::Open(const StoreDef& def) {
+  Close();
+  Impl& m = *impl_;
+  m.def = def;
+  std::error_code ec;
+  if (def.path.has_parent_path()) std::filesystem::create_directories(def.path.parent_path(), ec);
+  if (!m.Lock()) {
+    m.def = StoreDef{};
+    return false;
+  }
+  for (int attempt = 0;; ++attempt) {
+    std::string reason;
+    OpenResult r = m.OpenDb(reason);
+    if (r == OpenResult::Ok) break;
+    m.CloseDb();
+    m.map.clear();
+    // Moved aside once; a second refusal of a fresh file is not the file's fault.
+    if (r == OpenResult::NotAStore && attempt == 0 && m.MoveAside(reason)) continue;
+    if (r != OpenResult::NotAStore || attempt != 0) {
+      Debug::LogError(Format("Store: cannot open the save {0}: {1}", PathText(def.path), reason));
+    }
+    m.Unlock();
+    m.def = StoreDef{};
+    return false;
+  }
+  m.lastAttempt = -std::numeric_limits<double>::infinity();
+  m.commits = m.failures = m.failStreak = 0;
+  return true;
+}
+
+void Store::Close() {
+  Impl& m = *impl_;
+  if (m.db) {
+    Save();
+    if (m.Pending()) {
+      Debug::LogError(
+          Format("Store: {0} changed keys could not be written to {1} before closing "
+                 "and are lost",
+                 m.dirty.size() + m.deleted.size(), PathText(m.def.path)));
+    }
+    m.CloseDb();
+    m.Unlock();
+  }
+  m.map.clear();
+  m.dirty.clear();
+  m.deleted.clear();
+  m.deleteAll = false;
+  m.injectFailures = 0;
+  m.def = StoreDef{};
+}
+
+bool Store::IsOpen() const {
+  return impl_->db != nullptr;
+}
+const std::filesystem::path& Store::Path() const {
+  return impl_->def.path;
+}
+
+bool Store::HasKey(std::string_view key) const {
+  return impl_->Find(key) != nullptr;
+}
+StoreType Store::TypeOf(std::string_view key) const {
+  const Entry* e = impl_->Find(key);
+  return e ? e->type : StoreType::None;
+}
+std::size_t Store::KeyCount() const {
+  return impl_->map.size();
+}
+
+int Store::GetInt(std::string_view key, int defaultValue) const {
+  const Entry* e = impl_->Find(key);
+  return e && e->type == StoreType::Int ? e->i : defaultValue;
+}
+float Store::GetFloat(std::string_view key, float defaultValue) const {
+  const Entry* e = impl_->Find(key);
+  return e && e->type == StoreType::Float ? e->f : defaultValue;
+}
+std::string Store::GetString(std::string_view key, std::string_view defaultValue) const {
+  const Entry* e = impl_->Find(key);
+  return e && e->type == StoreType::String ? e->s : std::string(defaultValue);
+}
+
+void Store::SetInt(std::string_view key, int value) {
+  Node& n = impl_->FindOrAdd(key);
+  Entry& e = n.second;
+  if (e.type == StoreType::Int && e.i == value) return;
+  e.type = StoreType::Int;
+  e.i = value;
+  e.s.clear();
+  impl_->MarkDirty(n);
+}
+
+void Store::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    Debug::LogError(
+        Format("Store: refused to store {0} under key \"{1}\": not a finite number; "
+               "the key keeps its last finite value",
+               FormatGeneral(value), key));
+    return;
+  }
+  // SQLite keeps an integral REAL as an integer, which has no negative zero: -0 would read back
+  // as +0 after a restart, so memory holds +0 from the start.
+  if (value == 0) value = 0;
+  Node& n = impl_->FindOrAdd(key);
+  Entry& e = n.second;
+  if (e.type == StoreType::Float && e.f == value) return;
+  e.type = StoreType::Float;
+  e.f = value;
+  e.s.clear();
+  impl_->MarkDirty(n);
+}
+
+void Store::SetString(std::string_view key, std::string_view value) {
+  Node& n = impl_->FindOrAdd(key);
+  Entry& e = n.second;
+  if (e.type == StoreType::String && e.s == value) return;
+  e.type = StoreType::String;
+  e.s.assign(value);
+  impl_->MarkDirty(n);
+}
+
+void Store::DeleteKey(std::string_view key) {
+  Impl& m = *impl_;
+  auto it = m.map.find(key);
+  if (it == m.map.end()) return;
+  if (it->second.dirty) std::erase(m.dirty, &*it);
+  if (m.db) m.deleted.emplace_back(key);
+  m.map.erase(it);
+}
+
+void Store::DeleteAll() {
+  Impl& m = *impl_;
+  m.map.clear();
+  m.dirty.clear();
+  m.deleted.clear();
+  m.deleteAll = m.db != nullptr;
+}
+
+void Store::EndFrame() {
+  Impl& m = *impl_;
+  if (!m.db || !m.Pending()) return;
+  double now = m.Now();
+  if (now - m.lastAttempt < m.def.commitInterval - kEarlyFrameSlack) return;
+  m.lastAttempt = now;
+  m.Commit();
+}
+
+bool Store::Save() {
+  Impl& m = *impl_;
+  if (!m.db) return true;
+  bool ok = m.Commit();
+  m.Checkpoint();
+  return ok;
+}
+
+bool Store::HasPendingChanges() const {
+  return impl_->Pending();
+}
+std::size_t Store::DirtyCount() const {
+  return impl_->dirty.size();
+}
+std::uint64_t Store::CommitCount() const {
+  return impl_->commits;
+}
+std::uint64_t Store::FailedCommitCount() const {
+  return impl_->failures;
+}
+void Store::FailNextCommits(int n) {
+  impl_->injectFailures = n < 0 ? 0 : n;
+}
+
+// ============================================================================================
+// [SECTION] Active
+// ============================================================================================
+
+Store& Store::Active() {
+  // Never destroyed: the Application closes it at quit, and a store torn down among the static
+  // destructors could log into a log that is already gone.
+  static Store* active = new Store();
+  return *active;
+}
+
+bool Store::OpenActive(const std::filesystem::path& path) {
+  return Active().Open(path);
+}
+bool Store::OpenActive(const StoreDef& def) {
+  return Active().Open(def);
+}
+void Store::CloseActive() {
+  Active().Close();
+}
+
+}  // namespace engine

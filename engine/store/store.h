@@ -1,0 +1,123 @@
+#pragma once
+// The persistent key/value store: the player's whole save, one SQLite file.
+//
+// Every key is loaded into memory when the store opens. Getters read memory; setters change memory
+// and mark the key dirty (no I/O; setting a number on an existing key allocates nothing).
+// EndFrame() (frame step 7) writes the dirty keys and the deletions in one transaction, at most
+// once per 1/60 s of wall time; Save() commits at once and checkpoints the journal. A killed
+// process loses at most the changes of the last 1/60 s, and the file stays consistent.
+//
+//   if (!engine::Store::OpenActive(savePath)) return 1;   // the reason is in the log
+//   engine::Store& s = engine::Store::Active();           // in-memory when none was opened
+//   s.SetFloat("Money", 12.5f);
+//   float m = s.GetFloat("Money", 0);                     // absent or another kind: the default
+//   s.EndFrame();                                         // once per frame, by the Application
+//   engine::Store::CloseActive();                         // quit: commit, checkpoint, unlock
+//
+// The file holds one table (readable with the stock sqlite3 tool; Store::kSchema is the text):
+//
+//   CREATE TABLE kv (
+//     key    TEXT PRIMARY KEY NOT NULL,
+//     type   TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),
+//     ivalue INTEGER,  -- type 'int': a 32-bit integer
+//     fvalue REAL,     -- type 'float': a finite single-precision number, stored exactly
+//     svalue TEXT      -- type 'string': UTF-8 text
+//   ) WITHOUT ROWID;   -- and PRAGMA user_version = 1
+//
+// While a store is open, "<save>.lock" beside the file is locked: a second store (in this or
+// another process) on the same save refuses to open. A file that is not a store (garbage, another
+// schema, failed integrity check) is moved aside to "<save>.corrupt-YYYYMMDD-HHMMSS" and the store
+// starts empty. A failing write is logged; its keys stay dirty and are written by a later frame.
+// Failures are logged through engine::Debug, never thrown. Main thread only.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/store/fwd.h"
+
+namespace engine {
+
+// How a file-backed store is opened.
+struct StoreDef {
+  std::filesystem::path path;  // the save file; its folder is created when missing
+  // Least wall time between two frame commits (seconds). 0 commits every frame that has changes.
+  double commitInterval = 1.0 / 60.0;
+  // Wall clock in seconds (any origin). Empty: the steady clock. Tests inject their own.
+  std::function<double()> clock;
+  // SQLite VFS name; empty for the default. Tests pass a fault-injecting shim.
+  std::string vfs;
+};
+
+class Store {
+ public:
+  // The schema text of a fresh save (also in the header comment above).
+  static const char* const kSchema;
+
+  Store();   // an in-memory store: no file, nothing is ever written
+  ~Store();  // Close()
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  // ---- Opening and closing
+  // Closes any file first, then loads every key of the save. On false the reason is logged and
+  // the store is an empty in-memory store. Keys set before Open are dropped.
+  bool Open(const std::filesystem::path& path);
+  bool Open(const StoreDef& def);
+  // Commits, checkpoints, closes the file and unlocks it; the store is then empty and in-memory.
+  void Close();
+  bool IsOpen() const;                        // backed by a file
+  const std::filesystem::path& Path() const;  // empty when in-memory
+
+  // ---- Values (memory only; no I/O)
+  bool HasKey(std::string_view key) const;
+  StoreType TypeOf(std::string_view key) const;  // None when absent
+  std::size_t KeyCount() const;
+  // Absent key, or a key holding another kind: the default.
+  int GetInt(std::string_view key, int defaultValue = 0) const;
+  float GetFloat(std::string_view key, float defaultValue = 0) const;
+  std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  // A setter replaces whatever kind the key held.
+  void SetInt(std::string_view key, int value);
+  // NaN and infinity are refused with a logged error; the key keeps its last finite value.
+  // -0 is stored as +0 (the file cannot tell them apart). Every other float round-trips exactly.
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // ---- Writing
+  // Frame step 7: commits the changes when there are any and the commit interval has passed
+  // since the last attempt. A failed commit keeps every change for a later frame.
+  void EndFrame();
+  // Commits now (ignoring the interval) and checkpoints the journal into the file. True when
+  // nothing is left unwritten.
+  bool Save();
+  bool HasPendingChanges() const;
+  std::size_t DirtyCount() const;     // keys set since the last commit (deletions not counted)
+  std::uint64_t CommitCount() const;  // successful commits since Open
+  std::uint64_t FailedCommitCount() const;  // failed commit attempts since Open
+
+  // Test hook: the next `n` commits write their statements and then fail as a disk error would
+  // (the transaction is rolled back and the changes stay dirty).
+  void FailNextCommits(int n);
+
+  // ---- The process-wide store
+  // The store the game uses: the one opened by OpenActive, else an in-memory store. The reference
+  // stays valid for the whole process.
+  static Store& Active();
+  static bool OpenActive(const std::filesystem::path& path);
+  static bool OpenActive(const StoreDef& def);
+  // Commits, checkpoints and unlocks; Active() is then an empty in-memory store.
+  static void CloseActive();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,487 @@
+// The store's contract: typed values across restarts, defaults, refused floats, commit pacing,
+// the save lock, bad files moved aside, deletions, the active store.
+#include "engine/store/store.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "engine/core/debug.h"
+#include "tests/engine/store/raw_save.h"
+#include "tests/support/temp_store.h"
+
+namespace engine {
+namespace {
+
+using test::ReadRawRows;
+using test::TempDir;
+
+bool SameBits(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A store on a file in a temporary folder, with a clock the test moves.
+struct ClockedSave {
+  TempDir dir;
+  double now = 1000;
+  StoreDef Def() {
+    StoreDef def;
+    def.path = dir.Path() / "save.db";
+    def.clock = [this] { return now; };
+    return def;
+  }
+  std::filesystem::path Path() const { return dir.Path() / "save.db"; }
+};
+
+TEST(Store, TypedValuesSurviveReopen) {
+  ClockedSave save;
+  const std::string nul("a\0b", 3);
+  const std::string big(10000, 'x');
+  struct IntCase {
+    const char* key;
+    int value;
+  } ints[] = {{"zero", 0}, {"minus", -1}, {"max", INT_MAX}, {"min", INT_MIN}};
+  struct FloatCase {
+    const char* key;
+    float value;
+  } floats[] = {{"tenth", 0.1f},
+                {"huge", std::numeric_limits<float>::max()},
+                {"tiny", std::numeric_limits<float>::denorm_min()},
+                {"odd", 16777215.0f},
+                {"money", 2.6999998f}};
+  struct StringCase {
+    std::string key, value;
+  } strings[] = {{"empty", ""},
+                 {"chinese", "【CrashCallBack :InitCarshCallBack"},
+                 {"nul", nul},
+                 {"big", big},
+                 {"'; DROP TABLE kv; --", "quote ' and \" both"}};
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(save.Def()));
+    for (auto& c : ints) s.SetInt(c.key, c.value);
+    for (auto& c : floats) s.SetFloat(c.key, c.value);
+    for (auto& c : strings) s.SetString(c.key, c.value);
+    s.EndFrame();
+    EXPECT_FALSE(s.HasPendingChanges());
+  }
+  Store s;
+  ASSERT_TRUE(s.Open(save.Def()));
+  EXPECT_EQ(s.KeyCount(), std::size(ints) + std::size(floats) + std::size(strings));
+  for (auto& c : ints) EXPECT_EQ(s.GetInt(c.key, 42), c.value) << c.key;
+  for (auto& c : floats) {
+    EXPECT_TRUE(SameBits(s.GetFloat(c.key, 42), c.value)) << c.key << " " << s.GetFloat(c.key);
+    EXPECT_EQ(s.TypeOf(c.key), StoreType::Float);
+  }
+  for (auto& c : strings) EXPECT_EQ(s.GetString(c.key, "default"), c.value) << c.key;
+  s.Close();
+
+  // The file is readable with a plain SQLite connection, in the documented columns.
+  auto rows = ReadRawRows(save.Path());
+  EXPECT_EQ(rows["max"], "int:2147483647");
+  EXPECT_EQ(rows["tenth"], "float:0.100000001");
+  EXPECT_EQ(rows["chinese"], "string:【CrashCallBack :InitCarshCallBack");
+}
+
+TEST(Store, WrongKindOrAbsentKeyReadsTheDefault) {
+  ClockedSave save;
+  Store s;
+  ASSERT_TRUE(s.Open(save.Def()));
+  s.SetInt("i", 5);
+  s.SetFloat("f", 1.5f);
+  s.SetString("s", "text");
+  EXPECT_EQ(s.GetFloat("i", 7.0f), 7.0f);
+  EXPECT_EQ(s.GetString("i", "d"), "d");
+  EXPECT_EQ(s.GetInt("f", 9), 9);
+  EXPECT_EQ(s.GetInt("s", 9), 9);
+  EXPECT_EQ(s.GetInt("absent", -3), -3);
+  EXPECT_FALSE(s.HasKey("absent"));
+  EXPECT_EQ(s.TypeOf("absent"), StoreType::None);
+
+  // A later setter of another kind replaces the key, in memory and in the file.
+  s.SetString("i", "now text");
+  s.SetInt("s", 11);
+  s.Close();
+  ASSERT_TRUE(s.Open(save.Def()));
+  EXPECT_EQ(s.GetString("i"), "now text");
+  EXPECT_EQ(s.GetInt("i", -1), -1);
+  EXPECT_EQ(s.GetInt("s"), 11);
+  EXPECT_EQ(s.TypeOf("s"), StoreType::Int);
+}
+
+TEST(Store, NonFiniteFloatIsRefusedAndKeepsTheLastFiniteValue) {
+  ClockedSave save;
+  Store s;
+  ASSERT_TRUE(s.Open(save.Def()));
+  s.SetFloat("Money", 2.5f);
+  s.SetInt("Grade", 3);
+  s.EndFrame();
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    LogCapture cap;
+    s.SetFloat("Money", bad);
+    s.SetFloat("Grade", bad);
+    s.SetFloat("Fresh", bad);
+    ASSERT_EQ(cap.CountOf(LogLevel::Error), 3u) << bad;
+    EXPECT_NE(cap.Texts(LogLevel::Error)[0].find("\"Money\""), std::string::npos);
+    EXPECT_EQ(s.GetFloat("Money"), 2.5f);
+    EXPECT_EQ(s.GetInt("Grade"), 3);
+    EXPECT_FALSE(s.HasKey("Fresh"));
+    EXPECT_FALSE(s.HasPendingChanges());
+  }
+  s.Close();
+  EXPECT_EQ(ReadRawRows(save.Path())["Money"], "float:2.5");
+}
+
+TEST(Store, CommitsArePacedByWallTime) {
+  ClockedSave save;
+  Store s;
+  ASSERT_TRUE(s.Open(save.Def()));
+
+  // A fast run: four frames per 1/60 s, a change every frame, one commit per four frames.
+  for (int frame = 0; frame < 16; ++frame) {
+    s.SetInt("frame", frame);
+    s.EndFrame();
+    EXPECT_EQ(s.CommitCount(), static_cast<std::uint64_t>(frame / 4 + 1)) << frame;
+    EXPECT_EQ(ReadRawRows(save.Path())["frame"], "int:" + std::to_string(frame / 4 * 4)) << frame;
+    save.now += 1.0 / 240;
+  }
+  // The last change waits for the interval, then frames without changes commit nothing, however
+  // much time passes.
+  save.now += 1;
+  s.EndFrame();
+  EXPECT_EQ(ReadRawRows(save.Path())["frame"], "int:15");
+  std::uint64_t commits = s.CommitCount();
+  for (int frame = 0; frame < 5; ++frame) {
+    save.now += 1;
+    s.EndFrame();
+  }
+  EXPECT_EQ(s.CommitCount(), commits);
+  s.SetInt("frame", 100);  // the change written after this idle time lands at once
+  s.EndFrame();
+  EXPECT_EQ(ReadRawRows(save.Path())["frame"], "int:100");
+
+  // The real-time game: 60 Hz frames, a little early now and then, commit every frame.
+  for (int frame = 0; frame < 10; ++frame) {
+    save.now += (frame % 2 ? 1.0 / 60 - 0.0005 : 1.0 / 60 + 0.0005);
+    s.SetInt("frame", 200 + frame);
+    s.EndFrame();
+    EXPECT_FALSE(s.HasPendingChanges()) << frame;
+  }
+  // Save commits now, whatever the clock says.
+  s.SetInt("frame", 300);
+  s.EndFrame();
+  EXPECT_TRUE(s.HasPendingChanges());
+  EXPECT_TRUE(s.Save());
+  EXPECT_EQ(ReadRawRows(save.Path())["frame"], "int:300");
+}
+
+// SQLite keeps an integral REAL as an integer, which has no negative zero; the store writes +0
+// for -0 so that memory and file never disagree.
+TEST(Store, NegativeZeroIsStoredAsZero) {
+  ClockedSave save;
+  Store s;
+  ASSERT_TRUE(s.Open(save.Def()));
+  s.SetFloat("zero", -0.0f);
+  EXPECT_FALSE(std::signbit(s.GetFloat("zero", 1)));
+  s.Close();
+  ASSERT_TRUE(s.Open(save.Def()));
+  EXPECT_EQ(s.TypeOf("zero"), StoreType::Float);
+  EXPECT_FALSE(std::signbit(s.GetFloat("zero", 1)));
+  EXPECT_EQ(s.GetFloat("zero", 1), 0.0f);
+}
+
+TEST(Store, SettingTheSameValueMarksNothing) {
+  ClockedSave save;
+  Store s;
+  ASSERT_TRUE(s.Open(save.Def()));
+  s.SetInt("i", 1);
+  s.SetFloat("f", 0.0f);
+  s.SetString("s", "a");
+  EXPECT_TRUE(s.Save());
+  s.SetInt("i", 1);
+  s.SetFloat("f", 0.0f);
+  s.SetString("s", "a");
+  EXPECT_FALSE(s.HasPendingChanges());
+  s.SetFloat("f", 0.5f);
+  s.SetInt("i", 2);
+  s.SetInt("i", 3);
+  EXPECT_EQ(s.DirtyCount(), 2u);  // each changed key once
+}
+
+TEST(Store, SecondOpenOnTheSameSaveIsRefused) {
+  ClockedSave save;
+  Store first;
+  ASSERT_TRUE(first.Open(save.Def()));
+  first.SetInt("Grade", 4);
+  {
+    LogCapture cap;
+    Store second;
+    EXPECT_FALSE(second.Open(save.Def()));
+    EXPECT_FALSE(second.IsOpen());
+    ASSERT_EQ(cap.CountOf(LogLevel::Error), 1u);
+    EXPECT_NE(cap.Texts(LogLevel::Error)[0].find("is in use by another running game"),
+              std::string::npos)
+        << cap.Texts(LogLevel::Error)[0];
+  }
+  // Another process is refused the same way (its open file description is its own).
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Debug::SetEchoToStderr(false);
+    Store other;
+    _exit(other.Open(save.Def()) ? 0 : 7);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+
+  // The refusals touched nothing: the first store keeps working, and once it closes the save
+  // opens again.
+  first.EndFrame();
+  first.Close();
+  Store again;
+  ASSERT_TRUE(again.Open(save.Def()));
+  EXPECT_EQ(again.GetInt("Grade"), 4);
+}
+
+// Builds a store with enough keys to span several pages, then closes it.
+void MakeBigSave(const std::filesystem::path& path) {
+  Store s;
+  ASSERT_TRUE(s.Open(path));
+  for (int i = 0; i < 400; ++i)
+    s.SetString("key" + std::to_string(i), std::string(40, 'a' + i % 26));
+  s.Close();
+}
+
+TEST(Store, FileThatIsNotAStoreIsMovedAsideAndTheGameStartsFresh) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::filesystem::path&);
+  } cases[] = {
+      {"text", [](const std::filesystem::path& p) { test::WriteBytes(p, "not a database\n"); }},
+      {"binary",
+       [](const std::filesystem::path& p) {
+         std::string b(8192, '\0');
+         for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<char>(i * 131 + 7);
+         test::WriteBytes(p, b);
+       }},
+      {"other schema",
+       [](const std::filesystem::path& p) {
+         ASSERT_TRUE(test::ExecRaw(p,
+                                   "CREATE TABLE players(name TEXT); INSERT INTO players "
+                                   "VALUES('x');"));
+       }},
+      {"wrong columns",
+       [](const std::filesystem::path& p) {
+         ASSERT_TRUE(test::ExecRaw(p,
+                                   "CREATE TABLE kv(key TEXT PRIMARY KEY, value); "
+                                   "PRAGMA user_version=1;"));
+       }},
+      {"newer version",
+       [](const std::filesystem::path& p) {
+         MakeBigSave(p);
+         ASSERT_TRUE(test::ExecRaw(p, "PRAGMA user_version=2;"));
+       }},
+      {"damaged page",
+       [](const std::filesystem::path& p) {
+         MakeBigSave(p);
+         std::string bytes = test::ReadBytes(p);
+         ASSERT_GT(bytes.size(), 3u * 4096);
+         for (std::size_t i = 4096 + 8; i < 2 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+         test::WriteBytes(p, bytes);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::path path = dir.Path() / "save.db";
+    c.make(path);
+    std::string original = test::ReadBytes(path);
+
+    LogCapture cap;
+    Store s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_EQ(s.KeyCount(), 0u);
+    ASSERT_EQ(cap.CountOf(LogLevel::Error), 1u);
+    const std::string text = cap.Texts(LogLevel::Error)[0];
+    EXPECT_NE(text.find("is not a valid store"), std::string::npos) << text;
+    EXPECT_NE(text.find("save.db.corrupt-"), std::string::npos) << text;
+
+    // The bad file is kept, byte for byte, beside the fresh one.
+    std::filesystem::path aside;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+      std::string n = e.path().filename().string();
+      if (n.rfind("save.db.corrupt-", 0) == 0 && n.find("-wal") == std::string::npos) {
+        aside = e.path();
+      }
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(aside.filename().string().size(),
+              std::string("save.db.corrupt-20240101-120000").size());
+    EXPECT_EQ(test::ReadBytes(aside), original);
+
+    s.SetInt("Grade", 2);
+    s.Close();
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_EQ(s.GetInt("Grade"), 2);
+  }
+}
+
+TEST(Store, AStaleJournalBesideABadFileNeverReachesTheFreshSave) {
+  TempDir dir;
+  std::filesystem::path path = dir.Path() / "save.db";
+  test::WriteBytes(path, "garbage");
+  test::WriteBytes(dir.Path() / "save.db-wal", "old log");
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(path));
+    s.SetInt("fresh", 1);
+  }
+  EXPECT_EQ(test::IntegrityCheck(path), "ok");
+  EXPECT_EQ(ReadRawRows(path), (std::map<std::string, std::string>{{"fresh", "int:1"}}));
+}
+
+TEST(Store, FilesThatAreNotBadAreNeverMovedAside) {
+  // An empty file is an empty database: it becomes a store.
+  {
+    TempDir dir;
+    std::filesystem::path path = dir.Path() / "save.db";
+    test::WriteBytes(path, "");
+    LogCapture cap;
+    Store s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_EQ(cap.CountOf(LogLevel::Error), 0u);
+  }
+  // A save that cannot be opened at all (here a folder in its place) fails the open and stays.
+  {
+    TempDir dir;
+    std::filesystem::path path = dir.Path() / "save.db";
+    std::filesystem::create_directory(path);
+    LogCapture cap;
+    Store s;
+    EXPECT_FALSE(s.Open(path));
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    ASSERT_EQ(cap.CountOf(LogLevel::Error), 1u);
+    EXPECT_NE(cap.Texts(LogLevel::Error)[0].find("cannot open the save"), std::string::npos);
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+      EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos);
+    }
+  }
+}
+
+TEST(Store, RowsBrokenByHandAreSkippedAndTheRestLoads) {
+  TempDir dir;
+  std::filesystem::path path = dir.Path() / "save.db";
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(path));
+    s.SetInt("good", 1);
+    s.Close();
+  }
+  ASSERT_TRUE(test::ExecRaw(path,
+                            "INSERT INTO kv VALUES('nullint', 'int', NULL, NULL, NULL);"
+                            "INSERT INTO kv VALUES('bigint', 'int', 5000000000, NULL, NULL);"
+                            "INSERT INTO kv VALUES('textfloat', 'float', NULL, 'x', NULL);"
+                            "INSERT INTO kv VALUES('hugefloat', 'float', NULL, 1e300, NULL);"
+                            "INSERT INTO kv VALUES('nullstring', 'string', NULL, NULL, NULL);"
+                            "INSERT INTO kv VALUES('double', 'float', NULL, 0.1, NULL);"));
+  LogCapture cap;
+  Store s;
+  ASSERT_TRUE(s.Open(path));
+  EXPECT_EQ(cap.CountOf(LogLevel::Warning), 5u);
+  EXPECT_EQ(s.KeyCount(), 2u);
+  EXPECT_EQ(s.GetInt("good"), 1);
+  EXPECT_EQ(s.GetFloat("double"), 0.1f);  // a double typed in by hand rounds to the nearest float
+}
+
+TEST(Store, DeletionsAreCommittedLikeChanges) {
+  ClockedSave save;
+  Store s;
+  ASSERT_TRUE(s.Open(save.Def()));
+  s.SetInt("a", 1);
+  s.SetInt("b", 2);
+  s.SetInt("c", 3);
+  ASSERT_TRUE(s.Save());
+  s.DeleteKey("a");
+  s.DeleteKey("b");
+  s.SetInt("b", 20);  // deleted, then written again in the same frame
+  s.SetInt("d", 4);
+  s.DeleteKey("d");  // written, then deleted before any commit
+  EXPECT_TRUE(s.HasPendingChanges());
+  save.now += 1;
+  s.EndFrame();
+  EXPECT_EQ(ReadRawRows(save.Path()),
+            (std::map<std::string, std::string>{{"b", "int:20"}, {"c", "int:3"}}));
+  s.DeleteAll();
+  s.SetInt("e", 5);
+  EXPECT_FALSE(s.HasKey("c"));
+  save.now += 1;
+  s.EndFrame();
+  EXPECT_EQ(ReadRawRows(save.Path()), (std::map<std::string, std::string>{{"e", "int:5"}}));
+  s.DeleteAll();
+  s.Close();
+  ASSERT_TRUE(s.Open(save.Def()));
+  EXPECT_EQ(s.KeyCount(), 0u);
+}
+
+TEST(Store, FailedCommitKeepsTheChangesAndRetriesNextFrame) {
+  ClockedSave save;
+  Store s;
+  ASSERT_TRUE(s.Open(save.Def()));
+  s.SetInt("kept", 1);
+  ASSERT_TRUE(s.Save());
+  s.SetInt("kept", 2);
+  s.SetString("new", "n");
+  s.DeleteKey("never");  // absent: nothing to delete
+  LogCapture cap;
+  s.FailNextCommits(2);
+  for (int frame = 0; frame < 2; ++frame) {
+    s.EndFrame();
+    save.now += 1.0 / 60;
+    EXPECT_TRUE(s.HasPendingChanges());
+    EXPECT_EQ(s.GetInt("kept"), 2);
+    EXPECT_EQ(ReadRawRows(save.Path())["kept"], "int:1");  // rolled back, not half written
+    EXPECT_EQ(ReadRawRows(save.Path()).count("new"), 0u);
+  }
+  EXPECT_EQ(s.FailedCommitCount(), 2u);
+  EXPECT_EQ(cap.CountOf(LogLevel::Error), 1u);  // one line per run of failures, not per frame
+  EXPECT_NE(cap.Texts(LogLevel::Error)[0].find("could not write 2 changed keys"), std::string::npos)
+      << cap.Texts(LogLevel::Error)[0];
+  s.EndFrame();
+  EXPECT_FALSE(s.HasPendingChanges());
+  EXPECT_TRUE(cap.ContainsText("Store: writing to " + save.Path().string() +
+                               " works again after 2 failed attempts"));
+  EXPECT_EQ(ReadRawRows(save.Path())["kept"], "int:2");
+  EXPECT_EQ(ReadRawRows(save.Path())["new"], "string:n");
+}
+
+TEST(Store, ActiveStoreIsInMemoryUntilOpenedOnAFile) {
+  Store& active = Store::Active();
+  EXPECT_FALSE(active.IsOpen());
+  active.SetInt("memory", 1);
+  active.EndFrame();
+  EXPECT_EQ(active.GetInt("memory"), 1);
+  EXPECT_FALSE(active.HasPendingChanges());
+  {
+    test::TempStore save;
+    EXPECT_EQ(&Store::Active(), &active);  // the same object, now on a file
+    EXPECT_TRUE(active.IsOpen());
+    EXPECT_FALSE(active.HasKey("memory"));
+    active.SetFloat("Money", 3.5f);
+    save.Reopen();
+    EXPECT_EQ(active.GetFloat("Money"), 3.5f);
+  }
+  EXPECT_FALSE(active.IsOpen());
+  EXPECT_EQ(active.KeyCount(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
