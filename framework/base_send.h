@@ -97,8 +97,8 @@ class BroadcastCallBack {
 template <typename T, typename K>
 class BaseSend : public Singleton<K> {
  public:
-  // Key -> handlers in registration order. Lists are never erased (a walk in progress re-reads
-  // its list from here before every step).
+  // Key -> handlers in registration order. Lists are created on first registration and never
+  // erased: a walk in progress relies on its list object staying where it is.
   std::unordered_map<T, std::vector<BroadcastCallBack>> broadcastTable;
 
   // Appends `callback` to the list of `type` unless an equal handler is already there.
@@ -127,12 +127,16 @@ class BaseSend : public Singleton<K> {
 
   // Calls every handler of `type` with `objs`, walking the live list (see the rules above).
   void BaseSendMsg(T type, SendPayload objs) {
-    for (std::size_t i = 0;; ++i) {
-      // Looked up again each step: a handler may register or unregister anything, so no iterator,
-      // reference or size is kept across a handler call (the vector may reallocate meanwhile).
-      auto it = broadcastTable.find(type);
-      if (it == broadcastTable.end() || i >= it->second.size()) return;
-      const BroadcastCallBack callback = it->second[i];
+    auto it = broadcastTable.find(type);
+    if (it == broadcastTable.end()) return;
+    // The list object itself stays put: lists are never erased and map nodes do not move when
+    // other keys are added. Its contents may change in any way inside a handler (the vector may
+    // reallocate), so its size and the entry are read afresh before every step and nothing that
+    // points into its storage is kept across a call. Looking the key up again at every step
+    // would give the same walk at several times the cost.
+    const std::vector<BroadcastCallBack>& list = it->second;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const BroadcastCallBack callback = list[i];
       callback(objs);
     }
   }
