@@ -203,7 +203,8 @@ class Routines {
   static void Tick();
   // Running routines.
   static int Count();
-  // Destroys every routine (their locals' destructors run); for tests and restarts.
+  // Destroys every routine (their locals' destructors run); for tests and restarts. Waits
+  // remember frame numbers, so reset routines whenever Time::Reset() restarts the frame count.
   static void Reset();
 };
 
