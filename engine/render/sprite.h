@@ -69,7 +69,8 @@ class Atlas {
   // does not parse, or lacks a frame list, logs an error naming the file and gives nullptr.
   // A frame with bad members is skipped with a logged warning; the rest load.
   static std::shared_ptr<const Atlas> Load(std::string_view path);
-  // Parses frame-list text. `path` is the atlas resource path, `folder` where the image is.
+  // Parses frame-list text. `path` is the atlas resource path (the image is looked up beside
+  // it); `source` names the text in error messages.
   static std::shared_ptr<const Atlas> Parse(std::string_view text, std::string_view path,
                                             std::string_view source);
   // Forgets every loaded atlas (tests; a later Load reads the files again).
