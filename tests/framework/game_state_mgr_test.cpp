@@ -1,12 +1,21 @@
 // The top-level state machine: previous/current state, window groups closed, the state's window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/core/debug.h"
+#include "engine/core/format.h"
+#include "engine/core/time.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/scene.h"
 #include "framework/game_state.h"
 #include "framework/game_state_mgr.h"
+#include "framework/load_scene_mgr.h"
+#include "framework/send.h"
 
 namespace pegstorm {
 namespace {
@@ -108,6 +117,87 @@ TEST_F(GameStateMgrTest, WorksWithoutHooks) {
   mgr.SwitchState(GameState::Battle);
   EXPECT_TRUE(calls.empty());
   EXPECT_EQ(mgr.curState, GameState::Battle);
+}
+
+// ---- scene loading ------------------------------------------------------------------------------
+
+class LoadSceneTest : public GameStateMgrTest {
+ protected:
+  LoadSceneTest() {
+    engine::Routines::Reset();
+    engine::Time::Reset();
+    loader.SetSceneHooks({[this](std::string_view n) { calls.push_back("load:" + std::string(n)); },
+                          [this](std::string_view n) -> LoadSceneMgr::LoadProgress {
+                            calls.push_back("loadAsync:" + std::string(n));
+                            return
+                                [this] { return script.at(std::min(read++, script.size() - 1)); };
+                          }});
+    Send::RegisterMsg(SendType::LoadingProgress,
+                      BroadcastCallBack::Bind<&LoadSceneTest::OnLoadingProgress>(this));
+  }
+  ~LoadSceneTest() override {
+    engine::Routines::Reset();
+    engine::Scene::Clear();
+  }
+  void OnLoadingProgress(std::span<std::any> objs) {
+    calls.push_back("progress:" + engine::FormatGeneral(Send::Arg<float>(objs, 0)));
+  }
+  static void Step() {
+    engine::Time::BeginFrame(0.02f);
+    engine::Routines::Tick();
+  }
+
+  LoadSceneMgr& loader = LoadSceneMgr::Instance();
+  std::vector<float> script = {0.25f, 0.5f, 1.0f};
+  std::size_t read = 0;
+};
+
+TEST_F(LoadSceneTest, SynchronousLoadSwitchesThroughLoading) {
+  mgr.SwitchState(GameState::Main);
+  calls.clear();
+  loader.LoadScene("Arena", GameState::Battle, true);
+  std::vector<std::string> want = ClosesThen({"open:LoadingWindow", "load:Arena"});
+  for (const auto& c : ClosesThen({"open:BattleWindow", "startBattle"})) want.push_back(c);
+  EXPECT_EQ(calls, want);
+  EXPECT_EQ(mgr.curState, GameState::Battle);
+  EXPECT_EQ(mgr.preState, GameState::Loading);
+}
+
+// One LoadingProgress per frame while the progress is below 1, then the switch.
+TEST_F(LoadSceneTest, AsynchronousLoadReportsProgressOncePerFrame) {
+  mgr.SwitchState(GameState::Loading);
+  calls.clear();
+  engine::Routines::Start(nullptr, loader.LoadSceneAsyn("Arena", GameState::Main));
+  EXPECT_EQ(calls, (std::vector<std::string>{"loadAsync:Arena", "progress:0.25"}));
+  calls.clear();
+  Step();
+  EXPECT_EQ(calls, (std::vector<std::string>{"progress:0.5"}));
+  EXPECT_EQ(mgr.curState, GameState::Loading);
+  calls.clear();
+  Step();
+  EXPECT_EQ(calls, ClosesThen({"open:MainWindow"}));
+  EXPECT_EQ(mgr.curState, GameState::Main);
+  EXPECT_EQ(engine::Routines::Count(), 0);
+}
+
+TEST_F(LoadSceneTest, AsynchronousLoadThroughCoDelegator) {
+  script = {1.0f};
+  loader.LoadScene("Arena", GameState::Main, false);
+  // Already complete when it begins: no progress message, the switch happens at once.
+  EXPECT_EQ(mgr.curState, GameState::Main);
+  EXPECT_EQ(mgr.preState, GameState::Loading);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "loadAsync:Arena"), 1);
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                          [](const std::string& c) { return c.starts_with("progress:"); }),
+            0);
+}
+
+TEST_F(LoadSceneTest, WithoutLoaderHooksTheSwitchStillHappens) {
+  loader.SetSceneHooks({});
+  loader.LoadScene("Arena", GameState::GameOver, true);
+  EXPECT_EQ(mgr.curState, GameState::GameOver);
+  engine::Routines::Start(nullptr, loader.LoadSceneAsyn("Arena", GameState::Main));
+  EXPECT_EQ(mgr.curState, GameState::Main);
 }
 
 TEST(GameStateEnum, NamesRoundTrip) {
