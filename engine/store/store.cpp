@@ -275,6 +275,10 @@ OpenResult Store::Impl::OpenDb(std::string& reason) {
     return OpenResult::Failed;
   }
   sqlite3_extended_result_codes(db, 1);
+  // A save is a file players may edit: no schema-defined code runs with full trust, and no
+  // statement can corrupt the file on purpose.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
   auto fail = [&](int code, std::string what) {
     reason = what + ": " + Error(code);
     return IsCorruptionCode(code) ? OpenResult::NotAStore : OpenResult::Failed;
