@@ -1,0 +1,28 @@
+#pragma once
+// Loads the game's reference tables at start-up (InitBasic, synchronous), in this order:
+// shop, units, pinballmouthdata, eventsquaredata, pilldata, floordata, creactball. The language,
+// sign-in and task tables are never loaded.
+//
+//   RefDataMgr::Instance().InitBasic();
+//   const RefFloorData* floor3 = RefFloorData::GetRef(3);
+//
+// ClearAll() empties every table (the row objects go); tests and benchmarks call it between
+// runs, and SingletonRegistry::DestroyAll() runs it too once the manager exists.
+
+#include "refdata/base_ref_data_mgr.h"
+
+namespace pegstorm {
+
+class RefDataMgr : public BaseRefDataMgr<RefDataMgr> {
+ public:
+  RefDataMgr();
+
+  // The start-up load of every table the game reads.
+  void InitBasic();
+
+  // Empties the tables of every row class (also the unloaded ones), forgets the row being read
+  // and sets `pendings` back to 0.
+  static void ClearAll();
+};
+
+}  // namespace pegstorm

@@ -1,0 +1,13 @@
+#include "refdata/ref_floor_data.h"
+
+namespace pegstorm {
+
+void RefFloorData::LoadByLine(const TableRow& value, int line_) {
+  RefBase::LoadByLine(value, line_);
+  Index = GetInt("Index");
+  PillCountType = GetEnum<FloorCountType>("PillCountType");
+  UnlockMoney = GetFloat("UnlockMoney");
+  UnlockUnit = GetFloat("UnlockUnit");
+}
+
+}  // namespace pegstorm
