@@ -86,4 +86,7 @@ class MeshRenderer : public Behaviour {
   std::shared_ptr<Material> own_;
 };
 
+// Registers "SpriteRenderer" and "MeshRenderer" for templates (also declared in sprite.h).
+void RegisterRenderComponents();
+
 }  // namespace engine
