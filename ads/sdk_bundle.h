@@ -1,0 +1,102 @@
+#pragma once
+// SDKBundle: the game's analytics entry point and the bundle's settings.
+//
+//   SDKBundle::TrackCustomEvent("UnlockFloor", {floorIndex});         // -> "UnlockFloor:3"
+//   SDKBundle::TrackCustomEvent("MergeMaxLevel", {engine::Format("{0}", level)});
+//   float interval = SDKBundle::GetInterIntervalTime();              // seconds
+//
+// Every recorded event is kept in memory (RecordedEvents, for tests) and, when the active store is
+// backed by a file, appended as one JSON object a line to "analytics.jsonl" in the save's folder:
+//   {"time":1766467200.125,"id":"UnlockFloor:3","values":[3]}
+//   {"time":1766467260.5,"id":"ad_Reward_Count_5","service":"social"}
+// "time" is wall-clock seconds since 1970 (UTC); "values" only when the event has any; "service"
+// only for the social-network events (the advertisement count milestones).
+// Main thread only.
+
+#include <cstddef>
+#include <deque>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ads/ad_settings.h"
+
+namespace pegstorm {
+
+// One value of a custom event: an int, a float, a double, a bool or a text.
+class EventValue {
+ public:
+  EventValue(int v) : v_(v) {}  // NOLINT: implicit, so that {3, "a"} reads naturally
+  EventValue(float v) : v_(v) {}
+  EventValue(double v) : v_(v) {}
+  EventValue(bool v) : v_(v) {}
+  EventValue(std::string v) : v_(std::move(v)) {}
+  EventValue(std::string_view v) : v_(std::string(v)) {}
+  EventValue(const char* v) : v_(std::string(v ? v : "")) {}
+
+  // The "{0}" text form (a float in its general format, a bool as "True"/"False").
+  std::string Text() const;
+  // The value as JSON text (a number, true/false or a quoted string).
+  std::string Json() const;
+  bool operator==(const EventValue&) const = default;
+
+ private:
+  std::variant<int, float, double, bool, std::string> v_;
+};
+
+enum class AnalyticsService {
+  Analytics = 0,  // the analytics service: custom events and the "ad_..." events
+  Social = 1,     // the social-network analytics service: the count milestones
+};
+
+struct AnalyticsEvent {
+  double time = 0;  // wall-clock seconds since 1970
+  std::string id;   // the identifier as recorded ("MergeMaxLevel:7", "ad_FlyCoinAd_Reward_Done")
+  std::vector<EventValue> values;
+  AnalyticsService service = AnalyticsService::Analytics;
+};
+
+class SDKBundle {
+ public:
+  // Values per custom event before the error below is logged (the event is still sent).
+  static constexpr int maxEventCount = 4;
+  static constexpr std::string_view kEventErrorTag = "Event Error";
+  static constexpr std::string_view kAnalyticsFileName = "analytics.jsonl";
+  // Events kept in memory; older ones are dropped (the file keeps everything).
+  static constexpr std::size_t kMaxRecordedEvents = 4096;
+
+  // Records `eventName` followed, for each value in order, by ":" and its "{0}" text. More than
+  // maxEventCount values logs the error
+  // "Event Error: More than  4 events count, please use other methods!" (tag, then the text).
+  static void TrackCustomEvent(std::string_view eventName,
+                               std::initializer_list<EventValue> _objs = {});
+  static void TrackCustomEvent(std::string_view eventName, std::span<const EventValue> _objs);
+
+  // A plain event identifier for the analytics service (the facade's "ad_..." events).
+  static void TrackEvent(std::string_view id);
+  // A plain event identifier for the social-network analytics service, without properties.
+  static void TrackSocialEvent(std::string_view id);
+
+  // The bundle settings: loaded from assets/settings/ads.json on first use.
+  static const AdSettings& Settings();
+  // Replaces the settings (tests, tools); takes effect at once.
+  static void SetSettings(const AdSettings& settings);
+  // Reads the settings file again.
+  static void ReloadSettings();
+  // The interstitial interval, seconds of game time.
+  static float GetInterIntervalTime() { return Settings().interstitialIntervalSeconds; }
+
+  // Events recorded so far in this process (oldest first), and forgetting them.
+  static const std::deque<AnalyticsEvent>& RecordedEvents();
+  static void ClearRecordedEvents();
+  // Identifiers of the recorded events, in order (a test's view of RecordedEvents).
+  static std::vector<std::string> RecordedIds();
+
+ private:
+  static void Record(AnalyticsEvent event);
+};
+
+}  // namespace pegstorm
