@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# End-to-end checks of the game program: a headless run leaves a readable save; a second game on
+# the same save refuses; a game killed with SIGKILL leaves a save that passes its integrity check.
+set -euo pipefail
+bin="$1"
+assets="$2"
+dir="$(mktemp -d)"
+trap 'kill -9 $(jobs -p) 2>/dev/null || true; rm -rf "$dir"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# 1. five seconds of game time, headless
+out="$("$bin" --headless --seconds 5 --seed 1 --assets "$assets" --save "$dir/a/save.db")" \
+  || fail "headless run exited $?"
+grep -q "state Main (previous Loading)" <<<"$out" || fail "no start report: $out"
+grep -q "ran 300 frames" <<<"$out" || fail "expected 300 frames of 1/60 s: $out"
+[ "$(sqlite3 "$dir/a/save.db" 'PRAGMA integrity_check')" = ok ] || fail "integrity of a clean run"
+sqlite3 "$dir/a/save.db" '.tables' | grep -q kv || fail "no kv table"
+[ -s "$dir/a/pegstorm.log" ] || fail "no log file beside the save"
+
+# 2. bad options: status 2 and the usage
+set +e
+"$bin" --bogus >/dev/null 2>"$dir/err"; st=$?
+set -e
+[ $st -eq 2 ] || fail "unknown option gave status $st"
+grep -q "usage:" "$dir/err" || fail "no usage on a bad option"
+
+# 3. a second game on the same save refuses; SIGKILL leaves a sound file
+"$bin" --headless --realtime --seconds 600 --assets "$assets" --save "$dir/b/save.db" \
+  >"$dir/first.out" 2>&1 &
+first=$!
+for _ in $(seq 1 200); do
+  grep -q "state Main" "$dir/first.out" 2>/dev/null && break
+  sleep 0.05
+done
+grep -q "state Main" "$dir/first.out" || fail "the first game did not start: $(cat "$dir/first.out")"
+set +e
+"$bin" --headless --seconds 1 --assets "$assets" --save "$dir/b/save.db" >"$dir/second.out" 2>&1
+st=$?
+set -e
+[ $st -eq 1 ] || fail "a second game on the same save gave status $st"
+kill -9 "$first"
+wait "$first" 2>/dev/null || true
+[ "$(sqlite3 "$dir/b/save.db" 'PRAGMA integrity_check')" = ok ] || fail "integrity after SIGKILL"
+# the killed game's lock is gone with it: a new game opens the save
+"$bin" --headless --seconds 1 --assets "$assets" --save "$dir/b/save.db" >/dev/null \
+  || fail "the save does not open after the kill"
+echo "headless_run: 4 passed, 0 failed"
