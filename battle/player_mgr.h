@@ -1,0 +1,63 @@
+#pragma once
+// PlayerMgr: creates the hero's model, takes in the attack balls that reach the hero
+// (CreactBattleSkill), hands out experience and damage, and runs the attack clock.
+//
+//   PlayerMgr& pm = PlayerMgr::Instance();
+//   pm.Init();                              // start-up, after the battlefield view
+//   pm.PlayerGetExp(25);                    // a beaten enemy: ExpChange [int level, float part]
+//   pm.Hit(12);                             // an enemy projectile
+//   pm.Updata();                            // per frame, last
+//
+// Seams for later views: the hero view registers with SetPlayerView (until then effects, texts
+// and throws are not shown, and a pickup completes at once); the battlefield view registers its
+// pause gate with SetCreactEnemyGate (until then the gate is open). Main thread only.
+
+#include <functional>
+#include <memory>
+
+#include "battle/player_info.h"
+#include "battle/player_view_hook.h"
+#include "framework/base_send.h"
+#include "framework/singleton.h"
+
+namespace pegstorm {
+
+class PlayerMgr : public Singleton<PlayerMgr> {
+ public:
+  std::unique_ptr<PlayerInfo> playerInfo;
+  IPlayerView* playerView = nullptr;  // the registered hero view, or nullptr
+  float playerAttackTime = 0;         // the attack clock, seconds
+
+  // Creates the model, the hero (CreactPlayer) and registers for CreactBattleSkill.
+  void Init();
+  // Creating the hero's scene object is the hero view's part: it registers with SetPlayerView.
+  void CreactPlayer() {}
+  void InitMsg();
+  void ClearMsg();
+  void Clear() { ClearMsg(); }
+
+  // Per frame: the attack clock (PlayerAttackControl).
+  void Updata() { PlayerAttackControl(); }
+  void PlayerAttackControl();
+
+  // [0] int level, [1] PlayetAttactEventType: the pickup plays, then GetItemInfo.
+  void OnCreactBattleSkill(SendPayload objs);
+  void Hit(float hit);
+  void PlayerGetExp(float exp);
+  float GetUpLevelNeedExp() const;
+  float GetUpLevelNeedExpPercentage() const;
+
+  // ---- Seams
+  void SetPlayerView(IPlayerView* view) { playerView = view; }
+  // The view registered, or a headless one that shows nothing and completes pickups at once.
+  IPlayerView& View();
+  // BattlefieldViewMgr.IsCreactEnemy; an empty function removes it (the gate is then open).
+  void SetCreactEnemyGate(std::function<bool()> gate) { isCreactEnemy_ = std::move(gate); }
+  bool IsCreactEnemy() const { return !isCreactEnemy_ || isCreactEnemy_(); }
+
+ private:
+  std::function<bool()> isCreactEnemy_;
+  bool registered_ = false;
+};
+
+}  // namespace pegstorm
