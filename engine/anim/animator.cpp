@@ -476,8 +476,10 @@ void Animator::StepLayer(int layer, float dt) {
   // 2. the clock
   if (l.state < 0) return;
   const auto& st = def->states[l.state];
+  if (!st.loop && l.finished) return;  // holds its last frame
   l.time += dt * st.speed;
-  if (st.loop || l.finished || l.time < st.duration) return;
+  if (l.time < 0) l.time = 0;  // a state played backwards rests at its start
+  if (st.loop || l.time < st.duration) return;
   l.time = st.duration;
   l.finished = true;
   std::uint32_t entries = l.entries;
