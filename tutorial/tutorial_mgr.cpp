@@ -4,15 +4,14 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
-#include "engine/store/store.h"
+#include "framework/local_save.h"
 #include "framework/send.h"
 
 namespace pegstorm {
 
 void TutorialMgr::Init() {
   InitMsg();
-  engine::Store& store = engine::Store::Active();
-  int step = store.GetInt(TutorialProgressName, kFirstTutorialStep);
+  int step = LocalSave::GetInt(TutorialProgressName, kFirstTutorialStep);
   if (step < kFirstTutorialStep || step > kLastTutorialStep) {
     engine::Debug::LogWarning(engine::Format(
         "TutorialMgr: stored step {0} is outside 1 ... 16; starting the tutorial at step 1", step));
@@ -39,7 +38,7 @@ void TutorialMgr::ClearMsg() {
 
 void TutorialMgr::SetTutorialProgress(int value) {
   m_TutorialProgress = value;
-  engine::Store::Active().SetInt(TutorialProgressName, value);
+  LocalSave::SetInt(TutorialProgressName, value);
 }
 
 void TutorialMgr::OnNextTutorial(SendPayload) {
