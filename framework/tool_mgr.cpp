@@ -7,6 +7,8 @@
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
 #include "engine/core/random.h"
+#include "engine/routine/routine.h"
+#include "framework/co_delegator.h"
 #include "refdata/ref_units.h"
 
 namespace pegstorm {
@@ -84,6 +86,18 @@ int ToolMgr::RangeWithMax(int min, int max) const {
   const auto span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min + 1);
   const auto r = (static_cast<std::uint64_t>(engine::Random::NextU32()) * span) >> 32;
   return static_cast<int>(min + static_cast<std::int64_t>(r));
+}
+
+namespace {
+engine::Routine DelayRoutine(std::function<void()> callback, float delayTime) {
+  co_await engine::WaitForSeconds{delayTime};
+  if (callback) callback();
+}
+}  // namespace
+
+engine::RoutineHandle ToolMgr::DelayCallBack(std::function<void()> callback,
+                                             float delayTime) const {
+  return CoDelegator::Instance()->StartRoutine(DelayRoutine(std::move(callback), delayTime));
 }
 
 engine::Vector3 ToolMgr::GetPoint(engine::Vector3 start, engine::Vector3 mid, engine::Vector3 end,

@@ -7,15 +7,15 @@
 //   tool.ACNum(1234, false, 3)        -> "1.23K"  (suffixes from the units table)
 //   tool.GetTimeDesc(125.7f, true)    -> "02:05"
 //   tool.HexToColor("#FF1C26FF")      -> Color(1, 0.11, 0.15, 1)
-//
-// The delayed callback lives with the routine host (CoDelegator), which runs timed routines on
-// behalf of plain objects.
+//   tool.DelayCallBack([] { ... }, 0.1f)  -> calls back 0.1 s of game time later
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/routine/fwd.h"
 #include "framework/singleton.h"
 
 namespace pegstorm {
@@ -41,6 +41,11 @@ class ToolMgr : public Singleton<ToolMgr> {
   float Range(float min, float max) const;
   // Random integer, min <= r <= max (both ends included).
   int RangeWithMax(int min, int max) const;
+
+  // Calls `callback` (if set) once, `delayTime` seconds of scaled game time from now, from a
+  // timed routine hosted by CoDelegator. A callback whose captures fit two pointers is stored
+  // without allocating. Stop the returned routine to cancel the call.
+  engine::RoutineHandle DelayCallBack(std::function<void()> callback, float delayTime) const;
 
   // ceil(vertexCount) points of the quadratic Bezier curve at t = 0, 1/vertexCount, ..., the
   // last replaced by `end` exactly. A count that is not a positive finite number gives `end`

@@ -14,6 +14,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
+#include "engine/routine/routine.h"
 #include "framework/local_asset_mgr.h"
 #include "framework/singleton.h"
 #include "refdata/d2_table_mgr.h"
@@ -39,6 +40,14 @@ class BaseRefDataMgr : public Singleton<T> {
       ParsedTable parsed = D2TableMgr::LoadTable(asset, 2, 3);
       if (D2TableMgr::LoadByTable(table, parsed)) --pendings;
     });
+  }
+
+  // The same load as a timed routine, which then waits (a frame at a time) until no table load
+  // is pending. `table` must outlive the routine (the row classes' tables are static).
+  template <typename K, typename V>
+  engine::Routine Co_LoadGeneric(RefTable<K, V>& table) {
+    LoadGeneric(table);
+    while (pendings > 0) co_await engine::NextFrame{};
   }
 
   // See RefBase::ParseValue.

@@ -1,5 +1,8 @@
 #include "refdata/ref_data_mgr.h"
 
+#include "engine/core/debug.h"
+#include "engine/routine/routine.h"
+#include "framework/co_delegator.h"
 #include "refdata/ref_creact_ball.h"
 #include "refdata/ref_event_square_data.h"
 #include "refdata/ref_floor_data.h"
@@ -27,6 +30,16 @@ void RefDataMgr::InitBasic() {
   LoadGeneric(RefPillData::cacheMap);
   LoadGeneric(RefFloorData::cacheMap);
   LoadGeneric(RefCreactBall::cacheMap);
+}
+
+engine::Routine RefDataMgr::Init() {
+  engine::Debug::Log("RefDataMgr Init Start!!!");
+  for (const auto& make : initRoutines) {
+    if (!make) continue;
+    const engine::RoutineHandle h = CoDelegator::Instance()->StartRoutine(make());
+    while (engine::Routines::IsRunning(h)) co_await engine::NextFrame{};
+  }
+  engine::Debug::Log("RefDataMgr Init End!!!");
 }
 
 void RefDataMgr::ClearAll() {

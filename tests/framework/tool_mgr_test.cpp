@@ -11,6 +11,9 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/scene.h"
 #include "framework/time_mgr.h"
 #include "refdata/d2_table_mgr.h"
 #include "refdata/ref_units.h"
@@ -190,6 +193,28 @@ TEST_F(ToolMgrTest, ShowRateLogsAndCounts) {
   tool.ShowRate();
   EXPECT_EQ(tool.ShowRateCount(), 1);
   EXPECT_TRUE(log.Contains(LogLevel::Info, "Show Rate"));
+}
+
+TEST_F(ToolMgrTest, DelayCallBackRunsOnceAfterTheDelayInGameTime) {
+  // A burst of three balls 0.1 s apart, in frames of 0.05 s at half speed (0.025 s of game time).
+  std::vector<int> fired;
+  for (int i = 0; i < 3; ++i) tool.DelayCallBack([&fired, i] { fired.push_back(i); }, i * 0.1f);
+  const engine::RoutineHandle cancelled = tool.DelayCallBack([&fired] { fired.push_back(99); }, 0);
+  engine::Routines::Stop(cancelled);
+  tool.DelayCallBack(nullptr, 0);  // an empty callback is no call
+  engine::Time::SetTimeScale(0.5f);
+  std::vector<int> firedAtFrame;
+  for (int frame = 1; frame <= 20; ++frame) {
+    engine::Time::BeginFrame(0.05f);
+    const auto before = fired.size();
+    engine::Routines::Tick();
+    for (auto n = before; n < fired.size(); ++n) firedAtFrame.push_back(frame);
+  }
+  EXPECT_EQ(fired, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(firedAtFrame, (std::vector<int>{1, 4, 8}));
+  engine::Routines::Reset();
+  engine::Scene::Clear();
+  engine::Time::Reset();
 }
 
 TEST(TimeMgr, TakesTheTimeFromTheFirstElement) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/time.h"
+#include "engine/routine/routine.h"
+#include "engine/scene/scene.h"
 #include "refdata/ref_creact_ball.h"
 #include "refdata/ref_event_square_data.h"
 #include "refdata/ref_floor_data.h"
@@ -88,6 +91,69 @@ TEST_F(RefDataLoad, ClearAllRunsWithTheSingletonReset) {
   // and a fresh manager loads again
   RefDataMgr::Instance().LoadGeneric(RefUnits::cacheMap);
   EXPECT_EQ(RefUnits::cacheMap.size(), 2u);
+}
+
+// The timed variants, stepped frame by frame.
+class RefDataRoutines : public testing::TableFixture {
+ protected:
+  void TearDown() override {
+    engine::Routines::Reset();
+    engine::Scene::Clear();
+    engine::Time::Reset();
+    TableFixture::TearDown();
+  }
+  static void Step() {
+    engine::Time::BeginFrame(1.0f / 60);
+    engine::Routines::Tick();
+  }
+};
+
+TEST_F(RefDataRoutines, CoLoadGenericLoadsAndEndsWhenNothingIsPending) {
+  Write("units", "d\nUnitsID\tPart\n0\tK\n");
+  const auto h = engine::Routines::Start(
+      nullptr, RefDataMgr::Instance().Co_LoadGeneric(RefUnits::cacheMap), "load");
+  EXPECT_EQ(RefUnits::cacheMap.size(), 1u);  // the load itself is synchronous
+  EXPECT_FALSE(engine::Routines::IsRunning(h));
+
+  // another load still pending keeps the routine waiting
+  RefDataMgr::pendings = 1;
+  const auto waiting = engine::Routines::Start(
+      nullptr, RefDataMgr::Instance().Co_LoadGeneric(RefUnits::cacheMap), "load");
+  Step();
+  EXPECT_TRUE(engine::Routines::IsRunning(waiting));
+  RefDataMgr::pendings = 0;
+  Step();
+  EXPECT_FALSE(engine::Routines::IsRunning(waiting));
+}
+
+TEST_F(RefDataRoutines, InitRunsItsRoutinesOneAfterTheOther) {
+  RefDataMgr& mgr = RefDataMgr::Instance();
+  std::vector<std::string> order;
+  auto make = [&order](std::string name, int frames) {
+    return [&order, name, frames]() -> engine::Routine {
+      return engine::FromLambda([&order, name, frames]() -> engine::Routine {
+        order.push_back(name + " begins");
+        for (int i = 0; i < frames; ++i) co_await engine::NextFrame{};
+        order.push_back(name + " ends");
+      });
+    };
+  };
+  mgr.initRoutines.push_back(make("a", 2));
+  mgr.initRoutines.push_back(make("b", 1));
+  const auto h = engine::Routines::Start(nullptr, mgr.Init());
+  EXPECT_TRUE(log.Contains(engine::LogLevel::Info, "RefDataMgr Init Start!!!"));
+  for (int i = 0; i < 10 && engine::Routines::IsRunning(h); ++i) Step();
+  EXPECT_FALSE(engine::Routines::IsRunning(h));
+  EXPECT_EQ(order, (std::vector<std::string>{"a begins", "a ends", "b begins", "b ends"}));
+  const auto texts = log.Texts(engine::LogLevel::Info);
+  EXPECT_EQ(texts.back(), "RefDataMgr Init End!!!");
+}
+
+TEST_F(RefDataRoutines, InitWithAnEmptyListEndsAtOnce) {
+  const auto h = engine::Routines::Start(nullptr, RefDataMgr::Instance().Init());
+  EXPECT_FALSE(engine::Routines::IsRunning(h));
+  EXPECT_EQ(log.Texts(engine::LogLevel::Info),
+            (std::vector<std::string>{"RefDataMgr Init Start!!!", "RefDataMgr Init End!!!"}));
 }
 
 // The tables shipped in assets/ load without a single error and hold what the board expects.
