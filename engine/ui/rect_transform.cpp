@@ -1,0 +1,121 @@
+#include "engine/ui/rect_transform.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/game_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/detail/json_read.h"
+
+namespace engine {
+
+RectTransform::~RectTransform() {
+  if (registered_.value) detail::UiNodes::Unset(&gameObject(), this);
+}
+
+void RectTransform::Awake() {
+  detail::UiNodes::Set(&gameObject(), this);
+  registered_.value = true;
+}
+
+RectTransform* RectTransform::parentRect() const {
+  Transform* p = transform().parent();
+  return p ? p->gameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::ParentRectValue() const {
+  RectTransform* p = parentRect();
+  return p ? p->rect() : Rect{};
+}
+
+Rect RectTransform::rect() const {
+  if (Canvas* c = drivenBy_.value; c && c->DrivesRootRect()) {
+    Vector2 s = c->RootSize();
+    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+  }
+  return RectIn(ParentRectValue().size());
+}
+
+Vector2 RectTransform::AnchorPoint(const Rect& pr) const {
+  // The pivot-weighted point between the two anchors, relative to the parent's pivot.
+  return {pr.x + math::Lerp(anchorMin_.x, anchorMax_.x, pivot_.x) * pr.width,
+          pr.y + math::Lerp(anchorMin_.y, anchorMax_.y, pivot_.y) * pr.height};
+}
+
+Vector3 RectTransform::SyncIn(const Rect& parentRect) const {
+  Transform& t = transform();
+  Vector3 local = t.localPosition();
+  if (Canvas* c = drivenBy_.value; c && c->DrivesRootRect()) return local;
+  const Vector2 anchor = AnchorPoint(parentRect);
+  const Vector2 now{local.x, local.y};
+  if (!synced_ || now != lastLocal_) {
+    // first sight, or moved through the Transform: the position stands, the offset follows
+    anchored_ = now - anchor;
+    lastLocal_ = now;
+    synced_ = true;
+    return local;
+  }
+  Vector2 want = anchor + anchored_;
+  if (want != now) {
+    local.x = want.x;
+    local.y = want.y;
+    t.SetLocalPosition(local);
+  }
+  lastLocal_ = want;
+  return local;
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+  SyncIn(ParentRectValue());
+  return anchored_;
+}
+
+void RectTransform::SetAnchoredPosition(Vector2 p) {
+  const Vector2 anchor = AnchorPoint(ParentRectValue());
+  anchored_ = p;
+  Vector3 local = transform().localPosition();
+  local.x = anchor.x + p.x;
+  local.y = anchor.y + p.y;
+  transform().SetLocalPosition(local);
+  lastLocal_ = {local.x, local.y};
+  synced_ = true;
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  const Vector2 ps = ParentRectValue().size();
+  if (axis == Axis::Horizontal)
+    sizeDelta_.x = size - (anchorMax_.x - anchorMin_.x) * ps.x;
+  else
+    sizeDelta_.y = size - (anchorMax_.y - anchorMin_.y) * ps.y;
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+  SyncIn(ParentRectValue());
+  const Rect r = rect();
+  const Transform& t = transform();
+  out[0] = t.TransformPoint({r.xMin(), r.yMin(), 0});
+  out[1] = t.TransformPoint({r.xMin(), r.yMax(), 0});
+  out[2] = t.TransformPoint({r.xMax(), r.yMax(), 0});
+  out[3] = t.TransformPoint({r.xMax(), r.yMin(), 0});
+}
+
+void RectTransform::LoadFields(const nlohmann::json& f) {
+  if (!f.is_object()) return;
+  detail::ReadVec2(f, "anchorMin", anchorMin_, "RectTransform");
+  detail::ReadVec2(f, "anchorMax", anchorMax_, "RectTransform");
+  detail::ReadVec2(f, "pivot", pivot_, "RectTransform");
+  detail::ReadVec2(f, "sizeDelta", sizeDelta_, "RectTransform");
+  Vector2 ap;
+  if (auto it = f.find("anchoredPosition"); it != f.end()) {
+    if (ReadVector2(*it, ap)) {
+      // The parent is already built (templates build parents first) but the position is only
+      // applied once the tree is awake and sized; keep the offset and let the first sync place it.
+      anchored_ = ap;
+      synced_ = true;
+      lastLocal_ = {transform().localPosition().x, transform().localPosition().y};
+    } else {
+      Debug::LogWarning("RectTransform: anchoredPosition must be [x, y]");
+    }
+  }
+}
+
+}  // namespace engine
