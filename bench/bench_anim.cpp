@@ -1,10 +1,13 @@
-// Animation stand-ins once warm: an animator frame with parameter changes and transitions, and a
-// trail recording a moving ball. Both must report 0 allocations per iteration.
+// Animation and render data once warm: an animator frame with parameter changes and transitions,
+// a trail recording a moving ball, and sprite/material lookups by path. Each must report 0
+// allocations per iteration.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/alloc_counter.h"
 #include "engine/anim/anim.h"
 #include "engine/core/time.h"
+#include "engine/render/material.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 
@@ -80,6 +83,22 @@ void BM_TrailRecord(benchmark::State& state) {
   engine::Scene::Clear();
 }
 BENCHMARK(BM_TrailRecord);
+
+// A sprite setter's lookup ("Atlas/UI/heart") and a material refresh once both are loaded.
+void BM_SpriteAndMaterialLookup(benchmark::State& state) {
+  engine::Sprites::Load("Atlas/UI/heart");  // warm (the shipped assets)
+  engine::Materials::Load("Atlas/Materials/Exit");
+  const auto before = bench::AllocCount();
+  for (auto _ : state) {
+    auto s = engine::Sprites::Load("Atlas/UI/heart");
+    auto m = engine::Materials::Load("Atlas/Materials/Exit");
+    benchmark::DoNotOptimize(s.get());
+    benchmark::DoNotOptimize(m.get());
+  }
+  state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
+  if (!engine::Sprites::Load("Atlas/UI/heart")) state.SkipWithError("assets not found");
+}
+BENCHMARK(BM_SpriteAndMaterialLookup);
 
 }  // namespace
 

@@ -15,8 +15,10 @@ namespace {
 
 // Materials by resource path; a missing one is remembered as nullptr (launchers and squares ask
 // again on every refresh) until ClearCache.
-std::unordered_map<std::string, std::shared_ptr<const Material>>& MaterialCache() {
-  static std::unordered_map<std::string, std::shared_ptr<const Material>> cache;
+using Cache = std::unordered_map<std::string, std::shared_ptr<const Material>,
+                                 TransparentStringHash, std::equal_to<>>;
+Cache& MaterialCache() {
+  static Cache cache;
   return cache;
 }
 
@@ -50,8 +52,7 @@ std::shared_ptr<const Material> Material::Parse(std::string_view text, std::stri
 
 std::shared_ptr<const Material> Materials::Load(std::string_view path) {
   auto& cache = MaterialCache();
-  std::string key(path);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
   std::shared_ptr<const Material> m;
   if (auto file = Resources::Find(path, {".json"})) {
     std::string_view name =
@@ -61,7 +62,7 @@ std::shared_ptr<const Material> Materials::Load(std::string_view path) {
     else
       Debug::LogError("Material: cannot read " + file->string());
   }
-  cache.emplace(std::move(key), m);
+  cache.emplace(std::string(path), m);
   return m;
 }
 

@@ -12,13 +12,17 @@ namespace {
 
 // Atlases by resource path. A missing atlas is remembered as nullptr so that a sprite setter
 // asking every frame does not search the disk every frame; ClearCache forgets both.
-std::unordered_map<std::string, std::shared_ptr<const Atlas>>& AtlasCache() {
-  static std::unordered_map<std::string, std::shared_ptr<const Atlas>> cache;
+template <typename T>
+using Cache = std::unordered_map<std::string, std::shared_ptr<const T>, TransparentStringHash,
+                                 std::equal_to<>>;
+
+Cache<Atlas>& AtlasCache() {
+  static Cache<Atlas> cache;
   return cache;
 }
 // Single-image sprites ("Atlas/Icons/star" -> assets/Atlas/Icons/star.png), same rule.
-std::unordered_map<std::string, std::shared_ptr<const Sprite>>& ImageCache() {
-  static std::unordered_map<std::string, std::shared_ptr<const Sprite>> cache;
+Cache<Sprite>& ImageCache() {
+  static Cache<Sprite> cache;
   return cache;
 }
 
@@ -139,8 +143,7 @@ std::shared_ptr<const Atlas> Atlas::Parse(std::string_view text, std::string_vie
 
 std::shared_ptr<const Atlas> Atlas::Load(std::string_view path) {
   auto& cache = AtlasCache();
-  std::string key(path);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
   std::shared_ptr<const Atlas> atlas;
   if (auto file = Resources::Find(path, {".json"})) {
     if (auto text = Resources::ReadFile(*file))
@@ -148,7 +151,7 @@ std::shared_ptr<const Atlas> Atlas::Load(std::string_view path) {
     else
       Debug::LogError("Atlas: cannot read " + file->string());
   }
-  cache.emplace(std::move(key), atlas);
+  cache.emplace(std::string(path), atlas);
   return atlas;
 }
 
@@ -158,8 +161,7 @@ void Atlas::ClearCache() {
 }
 
 std::shared_ptr<const Sprite> Atlas::Find(std::string_view name) const {
-  // Heterogeneous lookup would need a transparent hash; frame lookups are not on a hot path.
-  auto it = sprites_.find(std::string(name));
+  auto it = sprites_.find(name);
   return it == sprites_.end() ? nullptr : it->second;
 }
 
@@ -175,8 +177,7 @@ std::shared_ptr<const Sprite> Sprites::Load(std::string_view path) {
 
   // Not in an atlas: a PNG of its own at the path serves as one whole-image sprite.
   auto& cache = ImageCache();
-  std::string key(path);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
   std::shared_ptr<const Sprite> sprite;
   if (auto file = Resources::Find(path, {".png"})) {
     int w = 0, h = 0;
@@ -193,7 +194,7 @@ std::shared_ptr<const Sprite> Sprites::Load(std::string_view path) {
       sprite = std::move(s);
     }
   }
-  cache.emplace(std::move(key), sprite);
+  cache.emplace(std::string(path), sprite);
   return sprite;
 }
 

@@ -16,6 +16,8 @@
 //   auto s = engine::Sprites::Load("Atlas/UI/cross");   // nullptr when missing, nothing logged
 //   image.sprite = s;
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +27,12 @@
 #include "engine/scene/component.h"
 
 namespace engine {
+
+// Hash for string-keyed maps looked up by std::string_view without making a std::string.
+struct TransparentStringHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 // An image the sprites are cut from. `file` is empty for a generated plain-colour texture.
 struct Texture {
@@ -78,21 +86,23 @@ class Atlas {
 
   const std::string& path() const { return path_; }
   const std::shared_ptr<const Texture>& texture() const { return texture_; }
-  // The frame by name, or nullptr. The pointer lives as long as the atlas.
+  // The frame by name, or nullptr. Looking up allocates nothing.
   std::shared_ptr<const Sprite> Find(std::string_view name) const;
   std::size_t size() const { return sprites_.size(); }
 
  private:
   std::string path_;
   std::shared_ptr<const Texture> texture_;
-  std::unordered_map<std::string, std::shared_ptr<const Sprite>> sprites_;
+  std::unordered_map<std::string, std::shared_ptr<const Sprite>, TransparentStringHash,
+                     std::equal_to<>>
+      sprites_;
 };
 
 class Sprites {
  public:
   // A sprite by resource path "Atlas/<pack>/<name>" (the last segment is the frame, the rest the
   // atlas). nullptr when the atlas or the frame is missing; nothing is logged, so the caller logs
-  // its own text.
+  // its own text. Once the atlas is loaded, a lookup allocates nothing.
   static std::shared_ptr<const Sprite> Load(std::string_view path);
 };
 
