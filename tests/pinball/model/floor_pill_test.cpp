@@ -1,0 +1,189 @@
+// Floors and pillar slots: default unlocks, floor unlock for money and for an advertisement, the
+// slot price and unlock, the neighbour rule, the pillar-level record, and the interstitials that
+// follow some unlocks.
+
+#include "pinball/model/pinball_info.h"
+#include "tests/pinball/model/model_fixture.h"
+
+namespace pegstorm::testing {
+namespace {
+
+class FloorPillTest : public ModelFixture {
+ protected:
+  void SetUp() override {
+    ModelFixture::SetUp();
+    // interstitials ready at once and no pacing interval, so every "show" call is visible
+    AdSettings s;
+    s.interstitialIntervalSeconds = 0;
+    SDKBundle::SetSettings(s);
+    UseShippedTables();
+    Build();
+    AdManager::Instance()->Init();
+    Step(0.1f, 3);  // the provider loads, the interval passes
+    Msgs().Clear();
+    SDKBundle::ClearRecordedEvents();
+  }
+  int Interstitials() { return AdManager::Instance()->InterstitialAdCount(); }
+  FloorInfo* Floor(int f) { return Board().GetFloor(f); }
+  PillInfo* Slot(int f, int p) { return Board().GetFloor(f)->GetPill(p); }
+};
+
+TEST_F(FloorPillTest, FloorUnlockForMoney) {
+  ASSERT_TRUE(AdManager::Instance()->IsInterstitialADReady());
+  Money().SetMoney(399);
+  Floor(3)->UnlockFloor(false);
+  EXPECT_FALSE(Floor(3)->IsUnlock());
+  Money().SetMoney(450);
+  Msgs().Clear();
+  Floor(3)->UnlockFloor(false);
+  EXPECT_TRUE(Floor(3)->IsUnlock());
+  EXPECT_EQ(Save().GetInt("SaveUnlockFloor_3", 0), 1);
+  EXPECT_EQ(Money().Money(), 50);
+  EXPECT_EQ(Board().unlockFloorCount, 3);
+  EXPECT_EQ(Msgs().Types({SendType::TutorialChange}),
+            (std::vector<SendType>{SendType::MoneyChange, SendType::UnlockFloor}));
+  EXPECT_EQ(Msgs().Args(SendType::UnlockFloor)[0], std::vector<std::string>{"3"});
+  EXPECT_EQ(SDKBundle::RecordedIds(), std::vector<std::string>{"UnlockFloor:3"});
+  EXPECT_EQ(Interstitials(), 0) << "only at tutorial step End";
+}
+
+TEST_F(FloorPillTest, FloorUnlockForAnAdvertisementTakesNoMoneyAndShowsNoInterstitial) {
+  SetStep(TutorialType::End);
+  Floor(4)->UnlockFloor(true);
+  EXPECT_TRUE(Floor(4)->IsUnlock());
+  EXPECT_EQ(Money().Money(), 0);
+  EXPECT_FALSE(AdMgr::Instance().isShowAdUnlockFloor);
+  EXPECT_EQ(AdMgr::Instance().adUnlockFloorTime, 60.0f);
+  EXPECT_EQ(Interstitials(), 0);
+  EXPECT_EQ(Msgs().Count(SendType::UnlockFloor), 1);
+  EXPECT_EQ(SDKBundle::RecordedIds(), std::vector<std::string>{"UnlockFloor:4"});
+  EXPECT_EQ(Board().unlockFloorCount, 2) << "floor 3 is still locked";
+  Floor(4)->SetIsUnlock(true);
+  EXPECT_EQ(SDKBundle::RecordedIds().size(), 1u) << "reported once in the save's life";
+}
+
+TEST_F(FloorPillTest, PaidFloorUnlockAtTheEndOfTheTutorialShowsAnInterstitial) {
+  SetStep(TutorialType::BuyNewFloor);
+  Money().SetMoney(400);
+  Msgs().Clear();
+  Floor(3)->UnlockFloor(false);
+  EXPECT_EQ(Step(), 16);
+  EXPECT_EQ(Interstitials(), 1) << "tested after the tutorial moved to End";
+  // NextTutorial before the money: the backward test already sees step 16
+  EXPECT_EQ(Msgs().Types({SendType::TutorialChange}),
+            (std::vector<SendType>{SendType::NextTutorial, SendType::MoneyChange,
+                                   SendType::UnlockFloor}));
+}
+
+TEST_F(FloorPillTest, AdvertisementOfferForAFloorNeedsIndexPastThreeAndMoneyShort) {
+  EXPECT_FALSE(Floor(3)->IsShowAdUnlock());
+  EXPECT_TRUE(Floor(4)->IsShowAdUnlock());
+  Money().SetMoney(1e9f);
+  EXPECT_FALSE(Floor(4)->IsShowAdUnlock());
+  Money().SetMoney(0);
+  AdMgr::Instance().RefReshCountdownADUnlockFloor();
+  EXPECT_FALSE(Floor(4)->IsShowAdUnlock());
+}
+
+TEST_F(FloorPillTest, SlotUnlockPriceIsBoardWide) {
+  Money().SetMoney(76 + 99);
+  Slot(1, 4)->PillUnlock(false);
+  EXPECT_TRUE(Slot(1, 4)->IsUnlock());
+  EXPECT_EQ(Board().BuyPillCount(), 1);
+  EXPECT_EQ(Save().GetInt("SaveBuyPillCount", 0), 1);
+  EXPECT_TRUE(Save().GetInt("SavePillUnloc_1_4", 0) == 1);
+  EXPECT_EQ(Slot(5, 1)->GetUnlockMoney(), 99) << "a slot on floor 1 raised the price on floor 5";
+  EXPECT_EQ(Msgs().Args(SendType::UnlockPill).back(), (std::vector<std::string>{"1", "4"}));
+  EXPECT_EQ(Slot(1, 4)->PillLevel(), 0) << "a new slot is empty";
+  Slot(2, 3)->PillUnlock(false);
+  EXPECT_EQ(Money().Money(), 0);
+  Slot(2, 4)->PillUnlock(false);
+  EXPECT_FALSE(Slot(2, 4)->IsUnlock()) << "129 short";
+}
+
+TEST_F(FloorPillTest, InterstitialAfterASlotUnlockFromTheUpgradeStepOn) {
+  // Mended step: at or past IdleMoneyBuyUpdata (10), tested before the step moves.
+  Money().SetMoney(1e6f);
+  SetStep(TutorialType::BuyNewPill);  // 9: the unlock moves it to 10, after the test
+  Slot(1, 4)->PillUnlock(false);
+  EXPECT_EQ(Step(), 10);
+  EXPECT_EQ(Interstitials(), 0);
+  AdManager::Instance()->ResetInterTime();
+  Step(0.1f, 40);  // the provider reloads
+  ASSERT_TRUE(AdManager::Instance()->IsInterstitialADReady());
+  Slot(1, 5)->PillUnlock(false);
+  EXPECT_EQ(Interstitials(), 1);
+}
+
+TEST_F(FloorPillTest, InterstitialAfterASquareUnlockOnlyAtStepEight) {
+  Money().SetMoney(1e6f);
+  SetStep(TutorialType::BuyNewEventBox);
+  Board().GetEventSquare(2)->UnlockEventSquare();
+  EXPECT_EQ(Step(), 8);
+  EXPECT_EQ(Interstitials(), 0);
+  Board().GetEventSquare(3)->UnlockEventSquare();
+  EXPECT_EQ(Interstitials(), 1);
+}
+
+struct NeighbourCase {
+  FloorCountType type;
+  std::vector<int> unlocked;  // slots unlocked on the floor
+  std::vector<int> offered;   // slots 1 ... 5 that IsUnlockBuy allows
+};
+class NeighbourTest : public FloorPillTest, public ::testing::WithParamInterface<NeighbourCase> {};
+TEST_P(NeighbourTest, SlotWaitsForTheOneItDependsOn) {
+  const NeighbourCase& c = GetParam();
+  // floor 5 is Oddnumber (5 slots), floor 4 Evennumber (4 slots) in the shipped tables
+  FloorInfo* floor = c.type == FloorCountType::Oddnumber ? Floor(5) : Floor(4);
+  ASSERT_EQ(floor->countType, c.type);
+  for (int p : c.unlocked) floor->GetPill(p)->SetIsUnlock(true);
+  std::vector<int> offered;
+  for (const auto& [p, pill] : floor->PillInfoDic) {
+    if (pill->IsUnlockBuy()) offered.push_back(p);
+  }
+  EXPECT_EQ(offered, c.offered);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Rule, NeighbourTest,
+    ::testing::Values(NeighbourCase{FloorCountType::Oddnumber, {}, {1}},
+                      NeighbourCase{FloorCountType::Oddnumber, {1}, {1, 2, 3}},
+                      NeighbourCase{FloorCountType::Oddnumber, {1, 2}, {1, 2, 3, 4}},
+                      NeighbourCase{FloorCountType::Oddnumber, {1, 3}, {1, 2, 3, 5}},
+                      NeighbourCase{FloorCountType::Evennumber, {}, {1, 2}},
+                      NeighbourCase{FloorCountType::Evennumber, {1}, {1, 2, 3}},
+                      NeighbourCase{FloorCountType::Evennumber, {2}, {1, 2, 4}}));
+
+TEST_F(FloorPillTest, MissingNeighbourRowIsLoggedAndTheSlotNotOffered) {
+  // a floor whose slot 1 row is missing: slot 2 has nothing to depend on
+  FloorInfo* floor = Floor(5);
+  auto* s2 = floor->GetPill(2);
+  floor->PillInfoDic.Clear();
+  auto row = std::make_unique<RefPillData>();
+  row->PillId = 2;
+  row->FloorId = 5;
+  PillInfo orphan(*row);
+  orphan.SetData(floor);
+  log.Clear();
+  EXPECT_FALSE(orphan.IsUnlockBuy());
+  EXPECT_TRUE(
+      log.Contains(engine::LogLevel::Error, "floor 5 has no slot 1, which slot 2 depends on"));
+  (void)s2;
+}
+
+TEST_F(FloorPillTest, NewHighestLevelIsRecordedOnce) {
+  Slot(1, 1)->SetPillLevel(3);
+  Slot(1, 2)->SetPillLevel(3);
+  SDKBundle::ClearRecordedEvents();
+  Msgs().Clear();
+  // the merge: one slot empties, the other goes up a level
+  Slot(1, 1)->SetPillLevel(0);
+  Slot(1, 2)->SetPillLevel(4);
+  EXPECT_EQ(Save().GetInt("OneArriveLevel", 0), 4);
+  EXPECT_EQ(SDKBundle::RecordedIds(), std::vector<std::string>{"MergeMaxLevel:4"});
+  EXPECT_EQ(Msgs().Count(SendType::PillChange), 2) << "emptying a slot is a change too";
+  Slot(1, 3)->SetPillLevel(4);
+  EXPECT_EQ(SDKBundle::RecordedIds().size(), 1u);
+}
+
+}  // namespace
+}  // namespace pegstorm::testing
