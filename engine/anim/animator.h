@@ -40,18 +40,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/fwd.h"
 #include "engine/core/event.h"
 #include "engine/scene/component.h"
 
 namespace engine {
-
-enum class AnimatorParameterType { Float = 0, Int = 1, Bool = 2, Trigger = 3 };
-enum class AnimatorUpdateMode { Normal = 0, UnscaledTime = 1 };
-
-std::string_view EnumName(AnimatorParameterType t);
-bool EnumParse(std::string_view text, AnimatorParameterType& out);
-std::string_view EnumName(AnimatorUpdateMode m);
-bool EnumParse(std::string_view text, AnimatorUpdateMode& out);
 
 // The parsed definition, shared by every animator made from it.
 struct AnimatorController {
