@@ -14,6 +14,8 @@ void TrailRenderer::Clear() {
 }
 
 void TrailRenderer::Record(float now) {
+  // a clock that went back (a new run in the same process) leaves no point that could expire
+  if (head_ < points_.size() && now < points_.back().stamp) Clear();
   // oldest first, so the expired ones are a prefix
   while (head_ < points_.size() && now - points_[head_].stamp > time) ++head_;
   if (head_ == points_.size()) Clear();

@@ -177,6 +177,21 @@ TEST_F(EffectsTest, ASteadyTrailKeepsItsBufferOnceWarm) {
   }
 }
 
+TEST_F(EffectsTest, TrailPointsFromBeforeAClockResetDoNotLinger) {
+  auto* go = GameObject::Create("Ball");
+  auto* trail = go->AddComponent<TrailRenderer>();
+  trail->time = 0.5f;
+  for (int i = 0; i < 40; ++i) {
+    go->transform().SetPosition({static_cast<float>(i), 0, 0});
+    Frames(1);
+  }
+  Time::Reset();  // stamps near 5 s, the clock back at 0
+  go->transform().SetPosition({100, 0, 0});
+  Frames(1);
+  ASSERT_EQ(trail->positionCount(), 1);
+  EXPECT_EQ(trail->GetPosition(0).x, 100);
+}
+
 TEST_F(EffectsTest, TrailTemplateFields) {
   auto prefab = Prefab::Parse(R"({ "name": "Ball", "children": [ { "name": "smear",
       "components": [ { "type": "TrailRenderer", "fields": { "time": 0.2, "startWidth": 0.3,
