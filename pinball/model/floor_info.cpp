@@ -22,6 +22,9 @@ FloorInfo::FloorInfo(const RefFloorData& row)
       eventKey_(engine::Format("FlooorEvent{0}", row.Index)) {
   engine::Store& save = engine::Store::Active();
   m_IsUnlock = save.GetInt(unlockKey_, unlockMoney == 0 ? 1 : 0) == 1;
+  // A floor open by default is written down on its first start, so the save shows it (and a
+  // later price change in the table does not lock it again).
+  if (m_IsUnlock && !save.HasKey(unlockKey_)) save.SetInt(unlockKey_, 1);
   ReportFirstUnlock();
   InitPillInfo();
 }
