@@ -74,28 +74,34 @@ enum : std::uint16_t {
   kOrient = 1 << 5,
   kBeyond360 = 1 << 6,
   kCompleted = 1 << 7,  // a sequence child that ran OnComplete in this pass of the timeline
+  kHasUpdate = 1 << 8,  // OnUpdate is set (so the frame step need not look at the callbacks)
 };
 
 constexpr std::uint32_t kNone = 0xffffffffu;
 
-// What the frame step reads for every tween; kept apart from the callbacks.
-struct Core {
+// What the frame step reads for every tween: one cache line, kept apart from the rest.
+struct alignas(64) Core {
   double elapsed = 0;  // seconds advanced so far, delay included (top-level tweens)
-  TweenValue from, to;
-  ObjectHandle target;
   float delay = 0;
-  float duration = 0;     // seconds of one loop (for a sequence: its timeline)
-  float durationArg = 0;  // as given: seconds, or units per second when speed-based
-  int loops = 1;          // -1 endless
-  int lastLoop = -1;      // sequences: the loop their children stand in; -1 before the first
+  float duration = 0;  // seconds of one loop (for a sequence: its timeline)
+  int loops = 1;       // -1 endless
   std::uint32_t generation = 1;
+  std::uint16_t flags = 0;
   Prop prop = Prop::Value;
   Ease ease = kDefaultEase;
   LoopType loopType = LoopType::Restart;
   TargetKind targetKind = TargetKind::None;
   State state = State::Free;
   std::uint8_t dims = 1;
-  std::uint16_t flags = 0;
+  TweenValue from, to;
+};
+static_assert(sizeof(Core) == 64);
+
+// Read when the tween has a target, starts, or is a sequence.
+struct Aux {
+  ObjectHandle target;
+  float durationArg = 0;  // as given: seconds, or units per second when speed-based
+  int lastLoop = -1;      // sequences: the loop their children stand in; -1 before the first
 };
 
 struct SeqItem {
@@ -116,9 +122,10 @@ struct Cold {
 
 constexpr std::uint32_t kBlockBits = 8;
 constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
-struct Block {
+struct alignas(64) Block {
   Core core[kBlockSize];
-  detail::TweenSetter setter[kBlockSize];
+  detail::TweenSetter setter[kBlockSize];  // 64 bytes each: storage and call in one line
+  Aux aux[kBlockSize];
   Cold cold[kBlockSize];
 };
 
@@ -135,9 +142,9 @@ struct Pool {
   bool killedWhileUpdating = false;
 };
 
-Pool& P() {
-  static Pool pool;
-  return pool;
+Pool g_pool;  // a plain global: the frame step should not pay for a function-static guard
+inline Pool& P() {
+  return g_pool;
 }
 
 inline Core& CoreOf(std::uint32_t i) {
@@ -145,6 +152,9 @@ inline Core& CoreOf(std::uint32_t i) {
 }
 inline detail::TweenSetter& SetterOf(std::uint32_t i) {
   return P().blocks[i >> kBlockBits]->setter[i & (kBlockSize - 1)];
+}
+inline Aux& AuxOf(std::uint32_t i) {
+  return P().blocks[i >> kBlockBits]->aux[i & (kBlockSize - 1)];
 }
 inline Cold& ColdOf(std::uint32_t i) {
   return P().blocks[i >> kBlockBits]->cold[i & (kBlockSize - 1)];
@@ -177,6 +187,7 @@ std::uint32_t Allocate(Prop prop) {
   const std::uint32_t gen = c.generation;
   c = Core{};
   c.generation = gen;
+  AuxOf(i) = Aux{};
   c.prop = prop;
   c.ease = prop == Prop::Sequence ? Ease::Linear : kDefaultEase;
   c.state = State::Pending;
@@ -240,12 +251,12 @@ inline Vector3 V3(const TweenValue& t) {
 }
 
 // Whether the target is still there; `obj` is it (nullptr without a target).
-inline bool TargetAlive(const Core& c, Object*& obj) {
+inline bool TargetAlive(std::uint32_t i, const Core& c, Object*& obj) {
   if (c.targetKind == TargetKind::None) {
     obj = nullptr;
     return true;
   }
-  obj = Object::FromHandle(c.target);
+  obj = Object::FromHandle(AuxOf(i).target);
   if (!obj) return false;
   switch (c.targetKind) {
     case TargetKind::GameObject:
@@ -450,7 +461,7 @@ bool Startup(std::uint32_t i, Object* obj) {
   Cold& k = ColdOf(i);
   const std::uint32_t gen = c.generation;
   c.flags |= kStarted;
-  c.lastLoop = -1;
+  AuxOf(i).lastLoop = -1;
   if (c.prop != Prop::Sequence && c.prop != Prop::Callback) {
     if (!(c.flags & kHasFrom)) {
       const TweenValue cur = ReadCurrent(c, k, obj);  // a getter is user code
@@ -472,11 +483,12 @@ bool Startup(std::uint32_t i, Object* obj) {
       for (int d = 0; d < 3; ++d) c.to.v[d] = c.from.v[d] + WrapDelta(c.to.v[d] - c.from.v[d]);
     }
     if (c.flags & kSpeedBased) {
-      if (c.durationArg > 0 && std::isfinite(c.durationArg)) {
-        c.duration = Distance(c, k) / c.durationArg;
+      const float speed = AuxOf(i).durationArg;
+      if (speed > 0 && std::isfinite(speed)) {
+        c.duration = Distance(c, k) / speed;
       } else {
-        Debug::LogError(Format("Tweens: speed {0} is not valid; the tween ends at once",
-                               FormatGeneral(c.durationArg)));
+        Debug::LogError(
+            Format("Tweens: speed {0} is not valid; the tween ends at once", FormatGeneral(speed)));
         c.duration = 0;
       }
     }
@@ -492,7 +504,7 @@ bool Evaluate(std::uint32_t i, double time, bool nested, bool toEnd) {
   Core* c = &CoreOf(i);
   const std::uint32_t gen = c->generation;
   Object* obj;
-  if (!TargetAlive(*c, obj)) {
+  if (!TargetAlive(i, *c, obj)) {
     MarkDead(i);
     return false;
   }
@@ -530,7 +542,7 @@ bool Evaluate(std::uint32_t i, double time, bool nested, bool toEnd) {
     ApplyValue(i, obj, detail::EaseCurve(c->ease, t));
     if (c->generation != gen) return false;
   }
-  if (!RunCallback<&Cold::onUpdate>(i, gen)) return false;
+  if ((c->flags & kHasUpdate) && !RunCallback<&Cold::onUpdate>(i, gen)) return false;
   if (!done) return true;
   if (nested) {
     if (c->flags & kCompleted) return true;
@@ -587,7 +599,7 @@ void Rewind(std::uint32_t i) {
   c.flags &= static_cast<std::uint16_t>(~kCompleted);
   if (!(c.flags & kStarted)) return;
   Object* obj;
-  if (!TargetAlive(c, obj)) {
+  if (!TargetAlive(i, c, obj)) {
     MarkDead(i);
     return;
   }
@@ -599,7 +611,7 @@ void Rewind(std::uint32_t i) {
       k.items[n].region = Region::Before;
       if (std::uint32_t ch = Lookup(k.items[n].child); ch != kNone) Rewind(ch);
     }
-    c.lastLoop = -1;
+    AuxOf(i).lastLoop = -1;
     return;
   }
   ApplyValue(i, obj, 0);
@@ -607,11 +619,12 @@ void Rewind(std::uint32_t i) {
 
 bool SequenceGoto(std::uint32_t s, int loop, float pos) {
   Core& c = CoreOf(s);
-  if (loop != c.lastLoop) {
-    if (c.lastLoop >= 0) {
+  int& lastLoop = AuxOf(s).lastLoop;
+  if (loop != lastLoop) {
+    if (lastLoop >= 0) {
       // Finish the loop the children stand in, then turn (Yoyo) or rewind (Restart). Loops
       // skipped whole by a long frame are not replayed.
-      const bool wasBackwards = c.loopType == LoopType::Yoyo && (c.lastLoop & 1);
+      const bool wasBackwards = c.loopType == LoopType::Yoyo && (lastLoop & 1);
       if (!SequenceChildrenTo(s, wasBackwards ? 0 : c.duration)) return false;
       if (c.loopType == LoopType::Restart) {
         const std::uint32_t gen = c.generation;
@@ -619,7 +632,7 @@ bool SequenceGoto(std::uint32_t s, int loop, float pos) {
         if (c.generation != gen) return false;
       }
     }
-    c.lastLoop = loop;
+    lastLoop = loop;
   }
   return SequenceChildrenTo(s, pos);
 }
@@ -639,6 +652,22 @@ void FlushPending() {
   p.pending.clear();
 }
 
+// The default and the plain curves inline, the rest through the full table (which the compiler
+// keeps out of line: inlining its transcendental cases here slows the common loop).
+inline float EaseHot(Ease e, float t) {
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  switch (e) {
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::Linear:
+      return t;
+    case Ease::InQuad:
+      return t * t;
+    default:
+      return detail::EaseCurve(e, t);
+  }
+}
+
 void Pass(int list, float dt) {
   Pool& p = P();
   std::vector<std::uint32_t>& a = p.active[list];
@@ -650,6 +679,27 @@ void Pass(int list, float dt) {
     if (c.state != State::Active) continue;
     if (((c.flags & kUnscaled) ? 1 : 0) == list) {
       c.elapsed += dt;
+      // The common case inline: a started single-loop tween with no OnUpdate, short of its end.
+      const float now = static_cast<float>(c.elapsed);
+      Object* obj = nullptr;
+      if ((c.flags & (kStarted | kHasUpdate)) == kStarted && c.loops == 1 &&
+          c.prop != Prop::Sequence && now < c.delay + c.duration &&
+          (c.targetKind == TargetKind::None || TargetAlive(i, c, obj))) {
+        const std::uint32_t gen = c.generation;
+        const float e = EaseHot(c.ease, (now - c.delay) / c.duration);
+        if (c.prop == Prop::Value)
+          SetterOf(i)(Lerp(c.from, c.to, e));
+        else
+          ApplyValue(i, obj, e);
+        if (c.generation != gen || c.state != State::Active) continue;
+        if (((c.flags & kUnscaled) ? 1 : 0) == list) {
+          a[w++] = i;
+          continue;
+        }
+        c.state = State::Pending;
+        p.pending.push_back(i);
+        continue;
+      }
       if (!Evaluate(i, c.elapsed, false, false)) continue;
       if (c.state != State::Active) continue;
       if (((c.flags & kUnscaled) ? 1 : 0) == list) {
@@ -701,13 +751,14 @@ void SetFromValue(TweenHandle h, const TweenValue& v, int dims) {
   c->from = v;
   c->flags |= kHasFrom;
 }
-void BindTarget(Core& c, const Object* target) {
+void BindTarget(std::uint32_t i, const Object* target) {
+  Core& c = CoreOf(i);
   if (!target) {
-    c.target = {};
+    AuxOf(i).target = {};
     c.targetKind = TargetKind::None;
     return;
   }
-  c.target = target->GetHandle();
+  AuxOf(i).target = target->GetHandle();
   if (dynamic_cast<const GameObject*>(target))
     c.targetKind = TargetKind::GameObject;
   else if (dynamic_cast<const Component*>(target))
@@ -783,7 +834,7 @@ Tween Tween::SetTarget(const Object* target) const {
     Debug::LogError("Tween.SetTarget: a transform tween keeps its transform's object; ignored");
     return *this;
   }
-  BindTarget(*c, target);
+  BindTarget(Lookup(handle_), target);
   return *this;
 }
 
@@ -797,7 +848,10 @@ Tween Tween::OnStart(TweenCallback fn) const {
   return *this;
 }
 Tween Tween::OnUpdate(TweenCallback fn) const {
-  if (const std::uint32_t i = Lookup(handle_); i != kNone) ColdOf(i).onUpdate = std::move(fn);
+  if (const std::uint32_t i = Lookup(handle_); i != kNone) {
+    SetFlag(handle_, kHasUpdate, static_cast<bool>(fn));
+    ColdOf(i).onUpdate = std::move(fn);
+  }
   return *this;
 }
 Tween Tween::OnComplete(TweenCallback fn) const {
@@ -912,9 +966,9 @@ Tween StartTransform(Transform& t, Prop prop, const TweenValue& to, int dims, fl
   Core& c = CoreOf(i);
   c.to = to;
   c.dims = static_cast<std::uint8_t>(dims);
-  c.durationArg = c.duration = SanitizeSeconds(duration, "a duration");
+  AuxOf(i).durationArg = c.duration = SanitizeSeconds(duration, "a duration");
   if (beyond360) c.flags |= kBeyond360;
-  c.target = t.gameObject().GetHandle();
+  AuxOf(i).target = t.gameObject().GetHandle();
   c.targetKind = TargetKind::GameObject;
   return Tween(HandleOf(i));
 }
@@ -983,8 +1037,8 @@ Tween Tweens::StartValue(const Object* target, detail::TweenGetter get, detail::
   Core& c = CoreOf(i);
   c.to = to;
   c.dims = static_cast<std::uint8_t>(dims);
-  c.durationArg = c.duration = SanitizeSeconds(duration, "a duration");
-  BindTarget(c, target);
+  AuxOf(i).durationArg = c.duration = SanitizeSeconds(duration, "a duration");
+  BindTarget(i, target);
   ColdOf(i).getter = std::move(get);
   SetterOf(i) = std::move(set);
   return Tween(HandleOf(i));
@@ -1013,7 +1067,7 @@ int Tweens::KillTarget(const Object* target, bool complete) {
   for (std::uint32_t i = 0; i < p.used; ++i) {
     const Core& c = CoreOf(i);
     if (c.state != State::Free && c.state != State::Dead && c.targetKind != TargetKind::None &&
-        c.target == h)
+        AuxOf(i).target == h)
       p.scratch.push_back(HandleOf(i));
   }
   const std::size_t end = p.scratch.size();

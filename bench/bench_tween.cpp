@@ -1,0 +1,152 @@
+// Tweens: the frame step over 64k float tweens (goal: at most 1 ms per step), the same 64k float
+// tweens on tweeny side by side, and starting 1k tweens once the pool is warm (goal: 0 heap
+// allocations per start). The summary line prints how many times slower the peer is.
+
+// tweeny's headers use the fixed-width integer types without including <cstdint>
+#include <cstdint>
+
+#include <tweeny.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bench/support/alloc_counter.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/tween/tween.h"
+
+namespace {
+
+constexpr int kTweens = 64 * 1024;
+constexpr float kFrame = 1.0f / 60;
+// Long enough that no tween completes while the benchmark runs.
+constexpr float kSeconds = 1e6f;
+
+void BM_TweenUpdate(benchmark::State& state) {
+  engine::Tweens::Reset();
+  const int n = static_cast<int>(state.range(0));
+  std::vector<float> values(static_cast<std::size_t>(n), 0.0f);
+  engine::Tweens::Reserve(n);
+  for (float& v : values)
+    engine::Tweens::To([&v] { return v; }, [&v](float x) { v = x; }, 1.0f, kSeconds);
+  engine::Tweens::Update(kFrame, kFrame);  // all started
+  const auto before = bench::AllocCount();
+  for (auto _ : state) {
+    engine::Tweens::Update(kFrame, kFrame);
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
+  state.SetItemsProcessed(state.iterations() * n);
+  engine::Tweens::Reset();
+}
+BENCHMARK(BM_TweenUpdate)->Arg(4096)->Arg(kTweens)->Unit(benchmark::kMicrosecond);
+
+// The peer: the same float tweens, same curve (quadratic out), each step's value stored.
+void BM_TweenyUpdate(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::vector<float> values(static_cast<std::size_t>(n), 0.0f);
+  std::vector<tweeny::tween<float>> tweens;
+  tweens.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    tweens.push_back(tweeny::from(0.0f)
+                         .to(1.0f)
+                         .during(static_cast<int>(kSeconds * 1000))
+                         .via(tweeny::easing::quadraticOut));
+  const int dtMs = static_cast<int>(kFrame * 1000);
+  const auto before = bench::AllocCount();
+  for (auto _ : state) {
+    for (int i = 0; i < n; ++i) values[static_cast<std::size_t>(i)] = tweens[i].step(dtMs);
+    benchmark::DoNotOptimize(values.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_TweenyUpdate)->Arg(kTweens)->Unit(benchmark::kMicrosecond);
+
+// Starting tweens of the kinds the game starts (a value with callbacks, a move with a delay and
+// a completion) once the pool is warm; the pool is emptied outside the timed part.
+void BM_TweenStart(benchmark::State& state) {
+  engine::Tweens::Reset();
+  const int n = static_cast<int>(state.range(0));
+  engine::GameObject* go = engine::GameObject::Create("bench");
+  engine::Transform& tr = go->transform();
+  std::vector<float> values(static_cast<std::size_t>(n), 0.0f);
+  int done = 0;
+  auto startAll = [&] {
+    for (int i = 0; i < n; i += 2) {
+      float* v = &values[static_cast<std::size_t>(i)];
+      engine::Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.5f)
+          .SetEase(engine::Ease::InSine)
+          .OnUpdate([v] { benchmark::DoNotOptimize(*v); })
+          .OnComplete([&done] { ++done; });
+      engine::Tweens::MoveLocal(tr, {1, 2, 3}, 0.3f).SetDelay(0.1f).OnComplete([&done] { ++done; });
+    }
+  };
+  engine::Tweens::Reserve(n);
+  startAll();  // warm-up: every slot and list has been used once
+  engine::Tweens::Update(0, 0);
+  engine::Tweens::KillAll();
+  engine::Tweens::Update(0, 0);
+  const auto before = bench::AllocCount();
+  for (auto _ : state) {
+    startAll();
+    state.PauseTiming();
+    engine::Tweens::Update(kFrame, kFrame);
+    engine::Tweens::KillAll();
+    engine::Tweens::Update(0, 0);
+    state.ResumeTiming();
+  }
+  state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
+  state.SetItemsProcessed(state.iterations() * n);
+  engine::Tweens::Reset();
+  engine::Scene::Clear();
+}
+BENCHMARK(BM_TweenStart)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Prints the table as usual and keeps each run's real time per iteration for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      const std::string name = r.run_name.str();
+      if (r.run_type == Run::RT_Iteration && haveMedian.count(name)) continue;
+      if (r.run_type == Run::RT_Aggregate) haveMedian[name] = true;
+      realUs[name] = r.GetAdjustedRealTime();
+      allocs[name] = r.counters.count("allocs/iter") ? double(r.counters.at("allocs/iter")) : 0;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> realUs, allocs;
+  std::map<std::string, bool> haveMedian;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const std::string n = std::to_string(kTweens);
+  const auto ours = reporter.realUs.find("BM_TweenUpdate/" + n);
+  const auto peer = reporter.realUs.find("BM_TweenyUpdate/" + n);
+  if (ours != reporter.realUs.end() && ours->second > 0) {
+    std::printf("summary: %d float tweens, one frame step: %.1f us (goal <= 1000 us)", kTweens,
+                ours->second);
+    if (peer != reporter.realUs.end())
+      std::printf(", tweeny %.1f us (x%.2f of ours)", peer->second, peer->second / ours->second);
+    std::printf("\n");
+  }
+  const auto start = reporter.allocs.find("BM_TweenStart/1000");
+  if (start != reporter.allocs.end())
+    std::printf("summary: starting 1000 warm tweens: %.0f heap allocations (goal 0)\n",
+                start->second);
+  benchmark::Shutdown();
+  return 0;
+}
