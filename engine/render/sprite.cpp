@@ -110,6 +110,19 @@ std::shared_ptr<const Atlas> Atlas::Parse(std::string_view text, std::string_vie
                       " not found");
   ReadInt(doc, "width", tex->width);
   ReadInt(doc, "height", tex->height);
+  // The image's own header is the truth about its size; the list's numbers only stand in when
+  // the image cannot be read yet.
+  if (!tex->file.empty()) {
+    int w = 0, h = 0;
+    if (auto bytes = Resources::ReadFile(tex->file); bytes && PngSize(*bytes, w, h)) {
+      if ((tex->width && tex->width != w) || (tex->height && tex->height != h))
+        Debug::LogWarning("Atlas: " + std::string(source) + " says " + std::to_string(tex->width) +
+                          "x" + std::to_string(tex->height) + " but its image is " +
+                          std::to_string(w) + "x" + std::to_string(h));
+      tex->width = w;
+      tex->height = h;
+    }
+  }
   float ppu = 100;
   if (ReadFloat(doc, "pixelsPerUnit", ppu) && !(ppu > 0)) ppu = 100;
 

@@ -7,14 +7,19 @@
 //     "frames": { "cross": { "x": 0, "y": 0, "w": 32, "h": 32, "pivot": [0.5, 0.5],
 //                            "border": [0, 0, 0, 0] }, ... } }
 // Frame rectangles are in pixels of the image with the origin at its top-left corner (as the
-// PNG rows are stored). "pivot" is a fraction of the frame (0,0 bottom-left, default the centre);
-// "border" is left, bottom, right, top in pixels for nine-slicing (default none).
+// PNG rows are stored); a frame outside the image is skipped. The image's size comes from its PNG
+// header ("width"/"height" stand in while there is no image). "pivot" is a fraction of the frame
+// (0,0 bottom-left, default the centre); "border" is left, bottom, right, top in pixels for
+// nine-slicing (default none).
 //
 // This module only knows the sizes and the file; reading pixels belongs to the drawing backend,
 // which uses Texture::file.
 //
+// A PNG with no frame list ("Atlas/Icons/star.png") is a sprite of the whole image, found by the
+// same kind of path ("Atlas/Icons/star"). Sprite::Plain makes a one-colour sprite with no art.
+//
 //   auto s = engine::Sprites::Load("Atlas/UI/cross");   // nullptr when missing, nothing logged
-//   image.sprite = s;
+//   image->SetSprite(s);
 
 #include <cstddef>
 #include <functional>

@@ -109,6 +109,22 @@ TEST_F(SpriteTest, BadFramesAreSkippedAndBrokenFilesLogged) {
   EXPECT_EQ(cap.CountOf(LogLevel::Error), 2u);  // a failed atlas is remembered, not re-read
 }
 
+TEST_F(SpriteTest, TheImageHeaderDecidesTheSizeAndBoundsTheFrames) {
+  Write("Atlas/Packed.png", PngHeader(32, 16));
+  Write("Atlas/Packed.json", R"({ "width": 64, "height": 64, "frames": {
+      "left":  { "x": 0,  "y": 0, "w": 16, "h": 16 },
+      "wide":  { "x": 16, "y": 0, "w": 32, "h": 16 } } })");
+  LogCapture cap;
+  auto atlas = Atlas::Load("Atlas/Packed");
+  ASSERT_TRUE(atlas);
+  EXPECT_EQ(atlas->texture()->width, 32);
+  EXPECT_EQ(atlas->texture()->height, 16);
+  EXPECT_TRUE(atlas->Find("left"));
+  EXPECT_FALSE(atlas->Find("wide"));  // reaches past the real image
+  EXPECT_TRUE(cap.Contains(LogLevel::Warning, "Atlas: " + (dir_ / "Atlas/Packed.json").string() +
+                                                  " says 64x64 but its image is 32x16"));
+}
+
 TEST_F(SpriteTest, AStandalonePngIsAWholeImageSprite) {
   Write("Atlas/Icons/star.png", PngHeader(24, 40));
   Write("Atlas/Icons/bad.png", "not a png at all, just text that is long enough");
