@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/debug.h"
+#include "refdata/ref_pinball_mouth_data.h"
 
 namespace pegstorm {
 namespace {
@@ -34,6 +35,14 @@ TEST_F(ParseTest, DescriptionThenNamesThenRows) {
   EXPECT_EQ(Cell(t, "1", "Index"), "1");
   EXPECT_EQ(Cell(t, "1", "UnlockMoney"), "100");
   EXPECT_EQ(log.CountOf(LogLevel::Error), 0u);
+
+  // As a launcher row: key 1, price 100 (the two columns it lacks log and read 0).
+  D2TableMgr::LoadByTable(RefPinballMouthData::cacheMap, t);
+  ASSERT_EQ(RefPinballMouthData::cacheMap.size(), 1u);
+  EXPECT_EQ(RefPinballMouthData::cacheMap.at(0).first, 1);
+  EXPECT_EQ(RefPinballMouthData::GetRef(1)->UnlockMoney, 100.0f);
+  EXPECT_EQ(log.CountOf(LogLevel::Error), 2u);
+  RefPinballMouthData::cacheMap.Clear();
 }
 
 TEST_F(ParseTest, WindowsLineEndingsReadAsLineFeeds) {
