@@ -79,13 +79,15 @@ enum : std::uint16_t {
 
 constexpr std::uint32_t kNone = 0xffffffffu;
 
-// What the frame step reads for every tween: one cache line, kept apart from the rest.
+constexpr int kMaxLoops = 32767;
+
+// What the frame step reads for a float tween: one cache line, kept apart from the rest.
 struct alignas(64) Core {
   double elapsed = 0;  // seconds advanced so far, delay included (top-level tweens)
   float delay = 0;
   float duration = 0;  // seconds of one loop (for a sequence: its timeline)
-  int loops = 1;       // -1 endless
   std::uint32_t generation = 1;
+  std::int16_t loops = 1;  // -1 endless
   std::uint16_t flags = 0;
   Prop prop = Prop::Value;
   Ease ease = kDefaultEase;
@@ -93,15 +95,18 @@ struct alignas(64) Core {
   TargetKind targetKind = TargetKind::None;
   State state = State::Free;
   std::uint8_t dims = 1;
-  TweenValue from, to;
+  float from0 = 0, to0 = 0;  // first component of the start and end values
+  detail::TweenSetter setter;
 };
 static_assert(sizeof(Core) == 64);
 
-// Read when the tween has a target, starts, or is a sequence.
+// Read when the tween has a target or more than one component, starts, or is a sequence.
 struct Aux {
   ObjectHandle target;
-  float durationArg = 0;  // as given: seconds, or units per second when speed-based
-  int lastLoop = -1;      // sequences: the loop their children stand in; -1 before the first
+  float durationArg = 0;      // as given: seconds, or units per second when speed-based
+  int lastLoop = -1;          // sequences: the loop their children stand in; -1 before the first
+  float from[3] = {0, 0, 0};  // components 2 to 4 of the start and end values
+  float to[3] = {0, 0, 0};
 };
 
 struct SeqItem {
@@ -124,7 +129,6 @@ constexpr std::uint32_t kBlockBits = 8;
 constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
 struct alignas(64) Block {
   Core core[kBlockSize];
-  detail::TweenSetter setter[kBlockSize];  // 64 bytes each: storage and call in one line
   Aux aux[kBlockSize];
   Cold cold[kBlockSize];
 };
@@ -149,9 +153,6 @@ inline Pool& P() {
 
 inline Core& CoreOf(std::uint32_t i) {
   return P().blocks[i >> kBlockBits]->core[i & (kBlockSize - 1)];
-}
-inline detail::TweenSetter& SetterOf(std::uint32_t i) {
-  return P().blocks[i >> kBlockBits]->setter[i & (kBlockSize - 1)];
 }
 inline Aux& AuxOf(std::uint32_t i) {
   return P().blocks[i >> kBlockBits]->aux[i & (kBlockSize - 1)];
@@ -223,7 +224,6 @@ void FreeSlot(std::uint32_t i) {
   k.pathLength.clear();
   k.items.clear();
   k.lastAt = 0;
-  SetterOf(i) = nullptr;
   CoreOf(i).state = State::Free;
   P().free.push_back(i);
 }
@@ -248,6 +248,28 @@ inline TweenValue Lerp(const TweenValue& a, const TweenValue& b, float e) {
 }
 inline Vector3 V3(const TweenValue& t) {
   return {t.v[0], t.v[1], t.v[2]};
+}
+
+TweenValue FromOf(std::uint32_t i) {
+  const Aux& a = AuxOf(i);
+  return {{CoreOf(i).from0, a.from[0], a.from[1], a.from[2]}};
+}
+TweenValue ToOf(std::uint32_t i) {
+  const Aux& a = AuxOf(i);
+  return {{CoreOf(i).to0, a.to[0], a.to[1], a.to[2]}};
+}
+void SetFromOf(std::uint32_t i, const TweenValue& v) {
+  CoreOf(i).from0 = v.v[0];
+  for (int k = 0; k < 3; ++k) AuxOf(i).from[k] = v.v[k + 1];
+}
+void SetToOf(std::uint32_t i, const TweenValue& v) {
+  CoreOf(i).to0 = v.v[0];
+  for (int k = 0; k < 3; ++k) AuxOf(i).to[k] = v.v[k + 1];
+}
+// The value at eased fraction `e`; a one-component tween does not touch its Aux.
+inline TweenValue ValueAt(std::uint32_t i, const Core& c, float e) {
+  if (c.dims == 1) return {{c.from0 + (c.to0 - c.from0) * e, 0, 0, 0}};
+  return Lerp(FromOf(i), ToOf(i), e);
 }
 
 // Whether the target is still there; `obj` is it (nullptr without a target).
@@ -373,11 +395,11 @@ void ApplyValue(std::uint32_t i, Object* obj, float e) {
   const Core& c = CoreOf(i);
   if (c.prop == Prop::Callback) return;
   if (c.prop == Prop::Value) {
-    SetterOf(i)(Lerp(c.from, c.to, e));
+    c.setter(ValueAt(i, c, e));
     return;
   }
   Transform& t = TransformOf(obj);
-  const float s = c.from.v[0] + (c.to.v[0] - c.from.v[0]) * e;
+  const float s = c.from0 + (c.to0 - c.from0) * e;
   auto setAxis = [&](Vector3 p, int axis, bool local) {
     (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = s;
     if (local)
@@ -387,10 +409,10 @@ void ApplyValue(std::uint32_t i, Object* obj, float e) {
   };
   switch (c.prop) {
     case Prop::Position:
-      t.SetPosition(V3(Lerp(c.from, c.to, e)));
+      t.SetPosition(V3(ValueAt(i, c, e)));
       break;
     case Prop::LocalPosition:
-      t.SetLocalPosition(V3(Lerp(c.from, c.to, e)));
+      t.SetLocalPosition(V3(ValueAt(i, c, e)));
       break;
     case Prop::PositionX:
       setAxis(t.position(), 0, false);
@@ -411,13 +433,13 @@ void ApplyValue(std::uint32_t i, Object* obj, float e) {
       setAxis(t.localPosition(), 2, true);
       break;
     case Prop::LocalScale:
-      t.SetLocalScale(V3(Lerp(c.from, c.to, e)));
+      t.SetLocalScale(V3(ValueAt(i, c, e)));
       break;
     case Prop::Rotation:
-      t.SetEulerAngles(V3(Lerp(c.from, c.to, e)));
+      t.SetEulerAngles(V3(ValueAt(i, c, e)));
       break;
     case Prop::LocalRotation:
-      t.SetLocalEulerAngles(V3(Lerp(c.from, c.to, e)));
+      t.SetLocalEulerAngles(V3(ValueAt(i, c, e)));
       break;
     case Prop::Path:
     case Prop::LocalPath:
@@ -428,12 +450,15 @@ void ApplyValue(std::uint32_t i, Object* obj, float e) {
   }
 }
 
-float Distance(const Core& c, const Cold& k) {
+float Distance(std::uint32_t i) {
+  const Core& c = CoreOf(i);
+  const Cold& k = ColdOf(i);
   if (c.prop == Prop::Path || c.prop == Prop::LocalPath)
     return k.pathLength.empty() ? 0 : k.pathLength.back();
+  const TweenValue from = FromOf(i), to = ToOf(i);
   float sum = 0;
   for (int d = 0; d < c.dims; ++d) {
-    const float x = c.to.v[d] - c.from.v[d];
+    const float x = to.v[d] - from.v[d];
     sum += x * x;
   }
   return std::sqrt(sum);
@@ -466,26 +491,30 @@ bool Startup(std::uint32_t i, Object* obj) {
     if (!(c.flags & kHasFrom)) {
       const TweenValue cur = ReadCurrent(c, k, obj);  // a getter is user code
       if (c.generation != gen) return false;
-      c.from = cur;
+      SetFromOf(i, cur);
     }
     const bool isRotation = c.prop == Prop::Rotation || c.prop == Prop::LocalRotation;
+    const TweenValue from = FromOf(i);
+    TweenValue to = ToOf(i);
     if (c.prop == Prop::Path || c.prop == Prop::LocalPath) {
       if (!k.path.empty()) {
-        k.path[0] = V3(c.from);
+        k.path[0] = V3(from);
         k.pathLength.resize(k.path.size());
         k.pathLength[0] = 0;
         for (std::size_t n = 1; n < k.path.size(); ++n)
           k.pathLength[n] = k.pathLength[n - 1] + Vector3::Distance(k.path[n - 1], k.path[n]);
       }
     } else if (c.flags & kRelative) {
-      for (int d = 0; d < 4; ++d) c.to.v[d] += c.from.v[d];
+      for (int d = 0; d < 4; ++d) to.v[d] += from.v[d];
+      SetToOf(i, to);
     } else if (isRotation && !(c.flags & kBeyond360)) {
-      for (int d = 0; d < 3; ++d) c.to.v[d] = c.from.v[d] + WrapDelta(c.to.v[d] - c.from.v[d]);
+      for (int d = 0; d < 3; ++d) to.v[d] = from.v[d] + WrapDelta(to.v[d] - from.v[d]);
+      SetToOf(i, to);
     }
     if (c.flags & kSpeedBased) {
       const float speed = AuxOf(i).durationArg;
       if (speed > 0 && std::isfinite(speed)) {
-        c.duration = Distance(c, k) / speed;
+        c.duration = Distance(i) / speed;
       } else {
         Debug::LogError(
             Format("Tweens: speed {0} is not valid; the tween ends at once", FormatGeneral(speed)));
@@ -688,7 +717,7 @@ void Pass(int list, float dt) {
         const std::uint32_t gen = c.generation;
         const float e = EaseHot(c.ease, (now - c.delay) / c.duration);
         if (c.prop == Prop::Value)
-          SetterOf(i)(Lerp(c.from, c.to, e));
+          c.setter(ValueAt(i, c, e));
         else
           ApplyValue(i, obj, e);
         if (c.generation != gen || c.state != State::Active) continue;
@@ -748,7 +777,7 @@ void SetFromValue(TweenHandle h, const TweenValue& v, int dims) {
     Debug::LogError("Tween.SetFrom: the value does not match what the tween animates; ignored");
     return;
   }
-  c->from = v;
+  SetFromOf(Lookup(h), v);
   c->flags |= kHasFrom;
 }
 void BindTarget(std::uint32_t i, const Object* target) {
@@ -784,7 +813,7 @@ Tween Tween::SetDelay(float seconds) const {
 
 Tween Tween::SetLoops(int count, LoopType type) const {
   if (Core* c = Live(handle_)) {
-    c->loops = count < 0 ? -1 : (count == 0 ? 1 : count);
+    c->loops = static_cast<std::int16_t>(count < 0 ? -1 : std::clamp(count, 1, kMaxLoops));
     c->loopType = type;
   }
   return *this;
@@ -964,7 +993,7 @@ Tween StartTransform(Transform& t, Prop prop, const TweenValue& to, int dims, fl
                      bool beyond360 = false) {
   const std::uint32_t i = Allocate(prop);
   Core& c = CoreOf(i);
-  c.to = to;
+  SetToOf(i, to);
   c.dims = static_cast<std::uint8_t>(dims);
   AuxOf(i).durationArg = c.duration = SanitizeSeconds(duration, "a duration");
   if (beyond360) c.flags |= kBeyond360;
@@ -981,7 +1010,7 @@ Tween StartPath(Transform& t, Prop prop, std::span<const Vector3> points, float 
   k.pathLength.reserve(points.size() + 1);
   k.path.push_back({});  // the start, read when the tween starts
   k.path.insert(k.path.end(), points.begin(), points.end());
-  if (!points.empty()) CoreOf(tw.handle().index - 1).to = detail::ToValue(points.back());
+  if (!points.empty()) SetToOf(tw.handle().index - 1, detail::ToValue(points.back()));
   return tw;
 }
 }  // namespace
@@ -1035,12 +1064,12 @@ Tween Tweens::StartValue(const Object* target, detail::TweenGetter get, detail::
                          detail::TweenValue to, int dims, float duration) {
   const std::uint32_t i = Allocate(Prop::Value);
   Core& c = CoreOf(i);
-  c.to = to;
+  SetToOf(i, to);
   c.dims = static_cast<std::uint8_t>(dims);
   AuxOf(i).durationArg = c.duration = SanitizeSeconds(duration, "a duration");
   BindTarget(i, target);
   ColdOf(i).getter = std::move(get);
-  SetterOf(i) = std::move(set);
+  c.setter = set;
   return Tween(HandleOf(i));
 }
 

@@ -48,9 +48,13 @@
 //     a few frames of play), starting a tween allocates nothing. A path tween keeps its points in
 //     its slot's buffer, which grows the first time that slot carries a longer path.
 //
+// A value tween's setter holds at most 16 bytes of plain captures (checked at compile time); the
+// getter and the callbacks hold up to 48 bytes of any movable captures.
+//
 // Main thread only. Bad arguments (negative or NaN durations, a tween appended twice, an endless
 // child in a sequence) are logged through engine::Debug and replaced by a sound default.
 
+#include <new>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -81,7 +85,31 @@ struct TweenValue {
   float v[4] = {0, 0, 0, 0};
 };
 using TweenGetter = SmallFunction<TweenValue()>;
-using TweenSetter = SmallFunction<void(const TweenValue&)>;
+
+// The setter of a value tween. It lives inside the record the frame step reads, so it is kept to
+// 16 bytes of plain captures (a pointer or two, a small index): updating a tween then touches one
+// cache line. Capture a pointer to larger state.
+class TweenSetter {
+ public:
+  TweenSetter() = default;
+  template <typename F>
+  explicit TweenSetter(F f) {
+    static_assert(sizeof(F) <= sizeof(storage_),
+                  "Tweens::To: the setter's captures must fit 16 bytes (a pointer or two); "
+                  "capture a pointer to the state instead");
+    static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
+                  "Tweens::To: the setter may capture only pointers and plain values");
+    static_assert(alignof(F) <= alignof(void*), "Tweens::To: over-aligned setter");
+    ::new (static_cast<void*>(storage_)) F(f);
+    invoke_ = [](void* s, const TweenValue& v) { (*static_cast<F*>(s))(v); };
+  }
+  void operator()(const TweenValue& v) const { invoke_(storage_, v); }
+  explicit operator bool() const { return invoke_ != nullptr; }
+
+ private:
+  alignas(void*) mutable unsigned char storage_[16] = {};
+  void (*invoke_)(void*, const TweenValue&) = nullptr;
+};
 
 template <typename V>
 inline constexpr bool kTweenable = std::is_same_v<V, float> || std::is_same_v<V, Vector2> ||
@@ -228,6 +256,8 @@ class Tweens {
 
   // --- control ------------------------------------------------------------------------------
   static bool IsActive(TweenHandle h);
+  // Tween(h).Kill(complete): for code that keeps only the handle.
+  static void Kill(TweenHandle h, bool complete = false) { Tween(h).Kill(complete); }
   // Ends every tween whose target is `target` (sequence children included); with `complete`,
   // each jumps to its end first. Returns how many ended. Scans the pool: O(records in use).
   static int KillTarget(const Object* target, bool complete = false);

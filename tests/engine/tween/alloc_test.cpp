@@ -1,12 +1,13 @@
 // Once the pool is warm, starting, running and ending tweens of every kind allocates nothing. The
 // whole test program's operator new is replaced to count heap allocations.
 
+#include "engine/tween/small_function.h"  // first: it stands on its own
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 
-#include "engine/tween/small_function.h"
 #include "engine/tween/tween.h"
 #include "tests/engine/tween/tween_fixture.h"
 

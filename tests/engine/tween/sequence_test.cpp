@@ -1,3 +1,5 @@
+#include "engine/tween/fwd.h"  // first: the forward header stands on its own
+
 #include <gtest/gtest.h>
 
 #include <vector>
