@@ -1,6 +1,8 @@
 #include "ads/ad_settings.h"
 
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string>
 

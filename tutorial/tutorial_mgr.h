@@ -17,6 +17,7 @@
 // Main thread only.
 
 #include <functional>
+#include <utility>
 
 #include "framework/base_send.h"
 #include "framework/singleton.h"

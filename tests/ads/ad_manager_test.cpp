@@ -256,6 +256,26 @@ TEST_F(AdManagerTest, RewardDelayCountsGameTime) {
   EXPECT_EQ(done, 1);
 }
 
+// After a show the provider loads the next one for reloadSeconds of real time.
+TEST_F(AdManagerTest, NextRewardIsReadyOnlyAfterTheReloadTime) {
+  settings.rewarded.reloadSeconds = 3;
+  SDKBundle::SetSettings(settings);
+  int done = 0;
+  WatchReward("FlyCoinAd", &done);
+  ASSERT_EQ(done, 1);
+  EXPECT_FALSE(ads->IsRewardADReady());
+  TakeIds();
+  ads->ShowRewardAD(
+      "FlyCoinAd", [&] { ++done; }, nullptr);
+  EXPECT_EQ(TakeIds(), (Ids{"ad_FlyCoinAd_Reward_BtnClick", "ad_Total_Reward_Not_Load",
+                            "ad_FlyCoinAd_Reward_Not_Load"}));
+  engine::Time::SetTimeScale(0);  // real time: a paused game still loads
+  Frames(47, kFrame);
+  EXPECT_FALSE(ads->IsRewardADReady());
+  Frames(1, kFrame);  // 3 s since the close
+  EXPECT_TRUE(ads->IsRewardADReady());
+}
+
 // ---- Interstitial
 
 TEST_F(AdManagerTest, FirstInterstitialMayShowAfterTheFirstFrameThenOnlyAfterTheInterval) {
