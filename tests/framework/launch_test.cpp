@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/app/application.h"
+#include "engine/core/crash_handler.h"
 #include "engine/core/debug.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
@@ -18,6 +20,7 @@
 #include "framework/sound_mgr.h"
 #include "refdata/ref_data_mgr.h"
 #include "refdata/ref_units.h"
+#include "tests/support/temp_store.h"
 
 namespace pegstorm {
 namespace {
@@ -67,9 +70,10 @@ TEST_F(LaunchTest, StartUpRunsInTheFirstFrameInTheFixedOrder) {
   }
   EXPECT_EQ(windowCalls, expected);
   EXPECT_GT(RefUnits::cacheMap.size(), 0u);
-  EXPECT_EQ(Launch::InstanceIfExists()->InitialisedManagers(),
-            (std::vector<std::string>{"GradeMgr", "ScoreMgr", "ShopMgr", "TaskMgr", "SignMgr",
-                                      "SettingsMgr"}));
+  EXPECT_EQ(
+      Launch::InstanceIfExists()->InitialisedManagers(),
+      (std::vector<std::string>{"GradeMgr", "CurrencyMgr", "ScoreMgr", "ShopMgr", "TaskMgr",
+                                "SignMgr", "SettingsMgr", "AdMgr", "PinballMgr", "PlayerMgr"}));
   // the sound manager made its two players before its first frame
   EXPECT_NE(entry->transform().Find("musicBg"), nullptr);
   EXPECT_NE(entry->transform().Find("soundGo"), nullptr);
@@ -106,6 +110,20 @@ TEST_F(LaunchTest, PlainSingletonIsMadeOnceAndTornDownByTheRegistry) {
   SingletonRegistry::DestroyAll();
   EXPECT_FALSE(GameStateMgr::Exists());
   EXPECT_EQ(GameStateMgr::Instance().curState, GameState::None);
+}
+
+TEST_F(LaunchTest, CrashCallBackInstallsTheHandlerBesideTheSave) {
+  engine::test::TempStore save;
+  engine::LogCapture cap;
+  ASSERT_TRUE(engine::Scene::Load("Scenes/Main"));
+  auto infos = cap.Texts(engine::LogLevel::Info);
+  auto at = std::find(infos.begin(), infos.end(), "【CrashCallBack :Try InitCarshCallBack");
+  ASSERT_NE(at, infos.end());
+  ASSERT_NE(at + 1, infos.end());
+  EXPECT_EQ(*(at + 1), "【CrashCallBack :InitCarshCallBack");
+  EXPECT_TRUE(engine::CrashHandler::IsInstalled());
+  EXPECT_EQ(engine::CrashHandler::RecordPath(), save.Dir() / "crash.log");
+  engine::CrashHandler::Shutdown();
 }
 
 }  // namespace
