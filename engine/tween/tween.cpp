@@ -143,7 +143,8 @@ struct Pool {
   std::vector<std::uint32_t> graveyard;  // dead, freed at the end of Update
   std::vector<TweenHandle> scratch;      // KillTarget's collection (re-entrant by ranges)
   bool updating = false;
-  bool killedWhileUpdating = false;
+  bool killedWhileUpdating = false;       // a listed record other than the one being advanced died
+  std::uint32_t advancing = 0xffffffffu;  // the record the pass is advancing
 };
 
 Pool g_pool;  // a plain global: the frame step should not pay for a function-static guard
@@ -202,11 +203,14 @@ void MarkDead(std::uint32_t i) {
   Core& c = CoreOf(i);
   if (c.state == State::Free || c.state == State::Dead) return;
   Pool& p = P();
+  // The pass drops the record it is advancing by itself; any other listed record that dies now
+  // may sit in a list part already walked, so the lists are compacted after the passes.
+  if (p.updating && i != p.advancing && (c.state == State::Active || c.state == State::Pending))
+    p.killedWhileUpdating = true;
   c.state = State::Dead;
   if (++c.generation == 0) c.generation = 1;
   p.graveyard.push_back(i);
   --p.live;
-  if (p.updating) p.killedWhileUpdating = true;
   if (c.prop == Prop::Sequence) {
     Cold& k = ColdOf(i);
     for (std::size_t n = 0; n < k.items.size(); ++n)
@@ -706,6 +710,7 @@ void Pass(int list, float dt) {
     const std::uint32_t i = a[r];
     Core& c = CoreOf(i);
     if (c.state != State::Active) continue;
+    p.advancing = i;
     if (((c.flags & kUnscaled) ? 1 : 0) == list) {
       c.elapsed += dt;
       // The common case inline: a started single-loop tween with no OnUpdate, short of its end.
@@ -740,6 +745,7 @@ void Pass(int list, float dt) {
     c.state = State::Pending;
     p.pending.push_back(i);
   }
+  p.advancing = kNone;
   a.resize(w);
 }
 

@@ -348,14 +348,16 @@ TEST_F(TweenTest, CallbacksMayKillEarlierLaterAndTheirOwnTweens) {
   EXPECT_EQ(c, 0) << "killed before its turn";
   EXPECT_EQ(Tweens::ActiveCount(), 0);
   const float a1 = a, b1 = b;
-  Step(0.5f);
+  // The freed slots are reused at once: each new tween is advanced once per frame, not also
+  // through a list entry left by the slot's previous tween.
+  float d[3] = {0, 0, 0};
+  for (float& x : d)
+    Tweens::To([p = &x] { return *p; }, [p = &x](float v) { *p = v; }, 1.0f, 1.0f)
+        .SetEase(Ease::Linear);
+  Step(0.1f);
+  for (float x : d) EXPECT_NEAR(x, 0.1f, 1e-6f);
   EXPECT_EQ(a, a1);
   EXPECT_EQ(b, b1);
-  // the freed slots are reused cleanly
-  Tween d = Tweens::MoveLocalX(*tr, 1, 0.1f);
-  Step(0.1f);
-  EXPECT_EQ(tr->localPosition().x, 1);
-  EXPECT_FALSE(d.IsActive());
 }
 
 TEST_F(TweenTest, ACallbackThatGrowsThePoolKeepsItsOwnCapturesValid) {
