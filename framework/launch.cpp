@@ -8,9 +8,11 @@
 #include <clocale>
 #include <locale>
 
+#include "battle/player_mgr.h"
 #include "engine/app/application.h"
 #include "framework/co_delegator.h"
 #include "framework/game_state_mgr.h"
+#include "framework/object_pool.h"
 #include "framework/sound_mgr.h"
 #include "meta/grade_mgr.h"
 #include "meta/score_mgr.h"
@@ -18,13 +20,18 @@
 #include "meta/shop_mgr.h"
 #include "meta/sign_mgr.h"
 #include "meta/task_mgr.h"
+#include "pinball/model/ad_mgr.h"
+#include "pinball/model/currency_mgr.h"
+#include "pinball/model/pinball_mgr.h"
 #include "refdata/ref_data_mgr.h"
+#include "ui/window_mgr.h"
 
 namespace pegstorm {
 
 const std::vector<std::string>& Launch::FrameOrder() {
   // camera, advertisement timers, battlefield, board model, board view, enemies, hero
-  static const std::vector<std::string> order = {};
+  static const std::vector<std::string> order = {"AdMgr.Updata", "PinballMgr.Updata",
+                                                 "PlayerMgr.Updata"};
   return order;
 }
 
@@ -59,22 +66,23 @@ void Launch::InitLogic() {
     mgr.Init();
     initialised_.emplace_back(name);
   };
-  // ObjectPool
+  init("ObjectPool", ObjectPool::Instance());
+  init("WindowMgr", WindowMgr::Instance());
   // BattleMgr
   init("GradeMgr", GradeMgr::Instance());
-  // CurrencyMgr
+  init("CurrencyMgr", CurrencyMgr::Instance());
   init("ScoreMgr", ScoreMgr::Instance());
   init("ShopMgr", ShopMgr::Instance());
   init("TaskMgr", TaskMgr::Instance());
   init("SignMgr", SignMgr::Instance());
   init("SettingsMgr", SettingsMgr::Instance());
-  // AdMgr
+  init("AdMgr", AdMgr::Instance());
   // TutorialMgr
   // BattlefieldMgr
-  // PinballMgr
+  init("PinballMgr", PinballMgr::Instance());
   // CameraMgr
   // BattlefieldViewMgr
-  // PlayerMgr
+  init("PlayerMgr", PlayerMgr::Instance());
   // PinballViewMgr
   // EnemyMgr
   GameStateMgr::Instance().SwitchState(GameState::Main);
@@ -82,12 +90,12 @@ void Launch::InitLogic() {
 
 void Launch::Update() {
   // CameraMgr.Updata
-  // AdMgr.Updata
+  AdMgr::Instance().Updata();
   // BattlefieldMgr.Updata
-  // PinballMgr.Updata
+  PinballMgr::Instance().Updata();
   // PinballViewMgr.Updata
   // EnemyMgr.Update
-  // PlayerMgr.Updata
+  PlayerMgr::Instance().Updata();
 }
 
 void Launch::OnApplicationQuit() {
