@@ -707,6 +707,8 @@ void Pass(int list, float dt) {
   const std::size_t n = a.size();
   std::size_t w = 0;
   for (std::size_t r = 0; r < n; ++r) {
+    // The records are 64-byte lines spread over blocks: fetch a few ahead.
+    if (r + 8 < n) __builtin_prefetch(&CoreOf(a[r + 8]), 1);
     const std::uint32_t i = a[r];
     Core& c = CoreOf(i);
     if (c.state != State::Active) continue;
