@@ -23,14 +23,20 @@ struct GraphicRaycaster::Frame {
   Vector3 Apply(Vector3 v) const { return c0 * v.x + c1 * v.y + c2 * v.z + origin; }
   // This frame followed by a child's local position, rotation and scale.
   Frame Child(Vector3 lp, Quaternion q, Vector3 s) const {
+    Frame f;
+    f.origin = Apply(lp);
+    if (q.x == 0 && q.y == 0 && q.z == 0) {  // most interface elements are not rotated
+      f.c0 = c0 * s.x;
+      f.c1 = c1 * s.y;
+      f.c2 = c2 * s.z;
+      return f;
+    }
     const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
     const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
     const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
     const Vector3 r0{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)};
     const Vector3 r1{2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)};
     const Vector3 r2{2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)};
-    Frame f;
-    f.origin = Apply(lp);
     f.c0 = (c0 * r0.x + c1 * r0.y + c2 * r0.z) * s.x;
     f.c1 = (c0 * r1.x + c1 * r1.y + c2 * r1.z) * s.y;
     f.c2 = (c0 * r2.x + c1 * r2.y + c2 * r2.z) * s.z;
@@ -145,7 +151,7 @@ void GraphicRaycaster::Walk(Transform& t, const Frame& parent, bool isCanvasRoot
   Vector3 lp = t.localPosition();
   Rect rect{};
   if (node && node->rect) {
-    lp = node->rect->SyncIn(parent.rect);
+    lp = node->rect->SyncIn(parent.rect, t);
     rect = node->rect->drivenBy_.value && node->rect->drivenBy_.value->DrivesRootRect()
                ? node->rect->rect()
                : node->rect->RectIn(parent.rect.size());
@@ -166,25 +172,27 @@ void GraphicRaycaster::Walk(Transform& t, const Frame& parent, bool isCanvasRoot
       const Vector3 nd = -rayDir_;
       const float det = Det(f.c0, f.c1, nd);
       if (std::fabs(det) > 1e-12f) {
-        const float x = Det(b, f.c1, nd) / det;
-        const float y = Det(f.c0, b, nd) / det;
-        const float d = Det(f.c0, f.c1, b) / det;
-        const Vector3 world = rayOrigin_ + rayDir_ * d;
-        const float depth = hasCamera_ ? Vector3::Dot(world - camPos_, camFwd_) : 0;
-        const bool inView = !hasCamera_ || (d >= 0 && depth <= farClip_);
-        if (inView && x >= rect.x && x <= rect.xMax() && y >= rect.y && y <= rect.yMax() &&
-            g->IsRaycastLocationValid({x, y})) {
-          RaycastResult r;
-          r.gameObject = &go;
-          r.module = this;
-          r.distance = hasCamera_ ? Vector3::Distance(world, camPos_) : 0;
-          r.index = static_cast<int>(out.size()) - firstResult_;
-          r.depth = g->depth_.value;
-          r.sortingLayer = sortingLayer;
-          r.sortingOrder = sortingOrder;
-          r.worldPosition = world;
-          r.screenPosition = e.position;
-          out.push_back(r);
+        const float inv = 1 / det;
+        const float x = Det(b, f.c1, nd) * inv;
+        const float y = Det(f.c0, b, nd) * inv;
+        if (x >= rect.x && x <= rect.xMax() && y >= rect.y && y <= rect.yMax()) {
+          const float d = Det(f.c0, f.c1, b) * inv;
+          const Vector3 world = rayOrigin_ + rayDir_ * d;
+          const float depth = hasCamera_ ? Vector3::Dot(world - camPos_, camFwd_) : 0;
+          const bool inView = !hasCamera_ || (d >= 0 && depth <= farClip_);
+          if (inView && g->IsRaycastLocationValid({x, y})) {
+            RaycastResult r;
+            r.gameObject = &go;
+            r.module = this;
+            r.distance = hasCamera_ ? Vector3::Distance(world, camPos_) : 0;
+            r.index = static_cast<int>(out.size()) - firstResult_;
+            r.depth = g->depth_.value;
+            r.sortingLayer = sortingLayer;
+            r.sortingOrder = sortingOrder;
+            r.worldPosition = world;
+            r.screenPosition = e.position;
+            out.push_back(r);
+          }
         }
       }
     }

@@ -41,8 +41,7 @@ Vector2 RectTransform::AnchorPoint(const Rect& pr) const {
           pr.y + math::Lerp(anchorMin_.y, anchorMax_.y, pivot_.y) * pr.height};
 }
 
-Vector3 RectTransform::SyncIn(const Rect& parentRect) const {
-  Transform& t = transform();
+Vector3 RectTransform::SyncIn(const Rect& parentRect, Transform& t) const {
   Vector3 local = t.localPosition();
   if (Canvas* c = drivenBy_.value; c && c->DrivesRootRect()) return local;
   const Vector2 anchor = AnchorPoint(parentRect);

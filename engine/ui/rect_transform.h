@@ -67,7 +67,9 @@ class RectTransform : public Behaviour {
   }
   // Brings localPosition and anchoredPosition into agreement for a parent of rectangle
   // `parentRect`, and returns the local position.
-  Vector3 SyncIn(const Rect& parentRect) const;
+  Vector3 SyncIn(const Rect& parentRect) const { return SyncIn(parentRect, transform()); }
+  // The same with the object's Transform at hand (the raycast walk has it).
+  Vector3 SyncIn(const Rect& parentRect, Transform& t) const;
 
  protected:
   void Awake() override;
