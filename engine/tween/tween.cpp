@@ -85,16 +85,17 @@ constexpr int kMaxLoops = 32767;
 struct alignas(64) Core {
   double elapsed = 0;  // seconds advanced so far, delay included (top-level tweens)
   float delay = 0;
-  float duration = 0;  // seconds of one loop (for a sequence: its timeline)
+  float duration = 0;     // seconds of one loop (for a sequence: its timeline)
+  float invDuration = 0;  // 1 / duration, 0 for none (a division would stall the step)
   std::uint32_t generation = 1;
   std::int16_t loops = 1;  // -1 endless
   std::uint16_t flags = 0;
   Prop prop = Prop::Value;
   Ease ease = kDefaultEase;
-  LoopType loopType = LoopType::Restart;
-  TargetKind targetKind = TargetKind::None;
   State state = State::Free;
-  std::uint8_t dims = 1;
+  LoopType loopType : 1 = LoopType::Restart;
+  TargetKind targetKind : 2 = TargetKind::None;
+  std::uint8_t dims : 3 = 1;
   float from0 = 0, to0 = 0;  // first component of the start and end values
   detail::TweenSetter setter;
 };
@@ -160,6 +161,11 @@ inline Aux& AuxOf(std::uint32_t i) {
 }
 inline Cold& ColdOf(std::uint32_t i) {
   return P().blocks[i >> kBlockBits]->cold[i & (kBlockSize - 1)];
+}
+
+inline void SetDuration(Core& c, float seconds) {
+  c.duration = seconds;
+  c.invDuration = seconds > 0 ? 1 / seconds : 0;
 }
 
 inline TweenHandle HandleOf(std::uint32_t i) {
@@ -518,11 +524,11 @@ bool Startup(std::uint32_t i, Object* obj) {
     if (c.flags & kSpeedBased) {
       const float speed = AuxOf(i).durationArg;
       if (speed > 0 && std::isfinite(speed)) {
-        c.duration = Distance(i) / speed;
+        SetDuration(c, Distance(i) / speed);
       } else {
         Debug::LogError(
             Format("Tweens: speed {0} is not valid; the tween ends at once", FormatGeneral(speed)));
-        c.duration = 0;
+        SetDuration(c, 0);
       }
     }
   }
@@ -722,7 +728,7 @@ void Pass(int list, float dt) {
           c.prop != Prop::Sequence && now < c.delay + c.duration &&
           (c.targetKind == TargetKind::None || TargetAlive(i, c, obj))) {
         const std::uint32_t gen = c.generation;
-        const float e = EaseHot(c.ease, (now - c.delay) / c.duration);
+        const float e = EaseHot(c.ease, (now - c.delay) * c.invDuration);
         if (c.prop == Prop::Value)
           c.setter(ValueAt(i, c, e));
         else
@@ -1002,8 +1008,9 @@ Tween StartTransform(Transform& t, Prop prop, const TweenValue& to, int dims, fl
   const std::uint32_t i = Allocate(prop);
   Core& c = CoreOf(i);
   SetToOf(i, to);
-  c.dims = static_cast<std::uint8_t>(dims);
-  AuxOf(i).durationArg = c.duration = SanitizeSeconds(duration, "a duration");
+  c.dims = static_cast<std::uint8_t>(dims) & 7;
+  AuxOf(i).durationArg = SanitizeSeconds(duration, "a duration");
+  SetDuration(c, AuxOf(i).durationArg);
   if (beyond360) c.flags |= kBeyond360;
   AuxOf(i).target = t.gameObject().GetHandle();
   c.targetKind = TargetKind::GameObject;
@@ -1073,8 +1080,9 @@ Tween Tweens::StartValue(const Object* target, detail::TweenGetter get, detail::
   const std::uint32_t i = Allocate(Prop::Value);
   Core& c = CoreOf(i);
   SetToOf(i, to);
-  c.dims = static_cast<std::uint8_t>(dims);
-  AuxOf(i).durationArg = c.duration = SanitizeSeconds(duration, "a duration");
+  c.dims = static_cast<std::uint8_t>(dims) & 7;
+  AuxOf(i).durationArg = SanitizeSeconds(duration, "a duration");
+  SetDuration(c, AuxOf(i).durationArg);
   BindTarget(i, target);
   ColdOf(i).getter = std::move(get);
   c.setter = set;
