@@ -1,7 +1,9 @@
 #include "engine/ui/rect_transform.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/detail/json_read.h"
@@ -115,6 +117,49 @@ void RectTransform::LoadFields(const nlohmann::json& f) {
       Debug::LogWarning("RectTransform: anchoredPosition must be [x, y]");
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// RectTransformUtility
+// ---------------------------------------------------------------------------------------------
+Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, Vector3 world) {
+  if (!camera) return {world.x, world.y};
+  const Vector3 s = camera->WorldToScreenPoint(world);
+  return {s.x, s.y};
+}
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(const RectTransform& rect,
+                                                              Vector2 screen, const Camera* camera,
+                                                              Vector3& world) {
+  Ray ray = camera ? camera->ScreenPointToRay(screen) : Ray{{screen.x, screen.y, 0}, {0, 0, 1}};
+  Canvas::UpdateAll();      // screen canvases placed for the current screen and cameras
+  rect.anchoredPosition();  // and this rectangle's Transform in step
+  const Transform& t = rect.transform();
+  const Vector3 normal = t.rotation() * Vector3::forward();
+  const float along = Vector3::Dot(ray.direction, normal);
+  if (std::fabs(along) < 1e-8f) return false;
+  const float d = Vector3::Dot(t.position() - ray.origin, normal) / along;
+  if (camera && d < 0) return false;
+  world = ray.GetPoint(d);
+  return true;
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform& rect,
+                                                              Vector2 screen, const Camera* camera,
+                                                              Vector2& local) {
+  Vector3 world;
+  if (!ScreenPointToWorldPointInRectangle(rect, screen, camera, world)) return false;
+  const Vector3 l = rect.transform().InverseTransformPoint(world);
+  local = {l.x, l.y};
+  return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screen,
+                                                        const Camera* camera) {
+  Vector2 local;
+  if (!ScreenPointToLocalPointInRectangle(rect, screen, camera, local)) return false;
+  const Rect r = rect.rect();
+  return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();
 }
 
 }  // namespace engine

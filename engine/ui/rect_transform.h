@@ -93,4 +93,23 @@ class RectTransform : public Behaviour {
   detail::Fresh<bool> registered_;
 };
 
+// Conversions between screen pixels and interface rectangles. `camera` is the event camera of the
+// rectangle's canvas; nullptr for an overlay (world units are screen pixels).
+class RectTransformUtility {
+ public:
+  // The screen point of a world point.
+  static Vector2 WorldToScreenPoint(const Camera* camera, Vector3 world);
+  // Where the pointer ray through `screen` meets the rectangle's plane, in its local units
+  // relative to its pivot (what anchoredPosition of a child with a centred anchor would be, up to
+  // the anchor's offset). False when the ray runs along the plane or meets it behind the camera.
+  static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screen,
+                                                 const Camera* camera, Vector2& local);
+  // The same point in world units.
+  static bool ScreenPointToWorldPointInRectangle(const RectTransform& rect, Vector2 screen,
+                                                 const Camera* camera, Vector3& world);
+  // True when the screen point lies inside the rectangle.
+  static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screen,
+                                           const Camera* camera);
+};
+
 }  // namespace engine

@@ -308,3 +308,54 @@ TEST_F(UiTest, LayoutGroupsPlaceChildrenInOrder) {
 
 }  // namespace
 }  // namespace engine::uitest
+
+namespace engine::uitest {
+namespace {
+
+// The tutorial finger's placement: a board point seen by one camera, turned into local units of a
+// rectangle on a camera canvas; a child placed there lands on the same screen pixel.
+TEST_F(UiTest, ScreenPointsConvertIntoRectangles) {
+  Screen::SetSize(540, 960);
+  GameObject* boardCamGo = GameObject::Create("PinballCamera");
+  boardCamGo->transform().SetPosition({0, 4.75f, -22});
+  auto* boardCam = boardCamGo->AddComponent<Camera>();
+  boardCam->SetFieldOfView(30);
+  GameObject* uiCamGo = GameObject::Create("UICamera");
+  uiCamGo->transform().SetPosition({0, 0, -100});
+  auto* uiCam = uiCamGo->AddComponent<Camera>();
+  uiCam->SetOrthographic(true);
+
+  GameObject* canvasGo = MakeCanvas("Canvas");
+  auto* canvas = canvasGo->GetComponent<Canvas>();
+  canvas->SetRenderMode(RenderMode::ScreenSpaceCamera);
+  canvas->SetWorldCamera(uiCam);
+  canvas->SetPlaneDistance(10);
+  GameObject* root = MakeBox("FingerRoot", canvasGo, {30, -20}, {500, 700}, false);
+  GameObject* finger = MakeBox("Finger", root, {0, 0}, {50, 50});
+  canvas->UpdatePlacement();
+
+  const Vector2 target = RectTransformUtility::WorldToScreenPoint(boardCam, {1, 2, 0});
+  Vector2 local;
+  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(
+      *root->GetComponent<RectTransform>(), target, uiCam, local));
+  finger->GetComponent<RectTransform>()->SetAnchoredPosition(local);
+  Vector2 shown;
+  ASSERT_TRUE(UiPointer::ScreenPointOf(*finger, shown));
+  EXPECT_NEAR(shown.x, target.x, 0.05f);
+  EXPECT_NEAR(shown.y, target.y, 0.05f);
+  EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(
+      *finger->GetComponent<RectTransform>(), target, uiCam));
+  EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(
+      *finger->GetComponent<RectTransform>(), target + Vector2{30, 0}, uiCam));
+
+  // overlays: screen pixels straight through
+  GameObject* overlay = MakeCanvas("Overlay");
+  GameObject* box = MakeBox("Box", overlay, {0, 0}, {100, 100});
+  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(
+      *box->GetComponent<RectTransform>(), {270 + 36, 480}, nullptr, local));
+  EXPECT_NEAR(local.x, 50, 1e-3f);  // 36 pixels are 50 canvas units at scale 0.72
+  EXPECT_NEAR(local.y, 0, 1e-3f);
+}
+
+}  // namespace
+}  // namespace engine::uitest
