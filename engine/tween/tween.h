@@ -42,7 +42,7 @@
 //     a tween in its own OnComplete does nothing. KillTarget ends every tween of a target (the
 //     object pool calls it when it recycles an object).
 //   - Callbacks may start and kill any tween, the running one included, and kill their own
-//     target's tweens.
+//     target's tweens. Tweens of an inactive object keep running.
 //   - Records are pooled in flat arrays that keep their size, and callbacks are SmallFunctions
 //     (48 bytes of captures, checked at compile time): once the pool is warm (Tweens::Reserve, or
 //     a few frames of play), starting a tween allocates nothing. A path tween keeps its points in
@@ -157,7 +157,8 @@ class Tween {
 
   Tween SetEase(Ease ease) const;       // default OutQuad (sequences: Linear)
   Tween SetDelay(float seconds) const;  // before the first loop; negative or NaN: 0 (logged)
-  Tween SetLoops(int count, LoopType type = LoopType::Restart) const;  // -1 endless; 0 means 1
+  // -1 endless; 0 means 1; at most 32767.
+  Tween SetLoops(int count, LoopType type = LoopType::Restart) const;
   // The duration given was a speed in units (degrees for rotations) per second; the duration is
   // the distance to go divided by it, measured when the tween starts.
   Tween SetSpeedBased(bool on = true) const;
