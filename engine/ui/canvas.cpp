@@ -27,11 +27,9 @@ std::vector<Canvas*>& LiveCanvases() {
 
 Canvas::~Canvas() {
   if (listed_.value) std::erase(LiveCanvases(), this);
-  if (registered_.value) {
-    detail::UiNodes::Unset(&gameObject(), this);
-    if (auto* rt = gameObject().GetComponent<RectTransform>(); rt && rt->drivenBy_.value == this)
-      rt->drivenBy_.value = nullptr;
-  }
+  // Other components of the object may already be gone: touch none (the RectTransform's link
+  // to this canvas is weak).
+  if (registered_.value) detail::UiNodes::Unset(&gameObject(), this);
 }
 
 void Canvas::Awake() {

@@ -31,8 +31,11 @@ void Graphic::Awake() {
 }
 
 RectTransform* Graphic::rectTransform() const {
-  RectTransform* rt = rect_.value;
-  if (!rt || rt->IsDestroying()) rt = rect_.value = gameObject().GetComponent<RectTransform>();
+  RectTransform* rt = rect_.value.Get();
+  if (!rt || rt->IsDestroying()) {
+    rt = gameObject().GetComponent<RectTransform>();
+    rect_.value = rt;
+  }
   return rt;
 }
 

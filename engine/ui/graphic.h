@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/object.h"
 #include "engine/ui/detail/ui_node.h"
 #include "engine/ui/fwd.h"
 
@@ -50,7 +51,7 @@ class Graphic : public Behaviour {
   bool raycastTarget_ = true;
   detail::Fresh<int> depth_{};
   detail::Fresh<bool> registered_;
-  mutable detail::Fresh<RectTransform*> rect_;
+  mutable detail::Fresh<WeakPtr<RectTransform>> rect_;
 };
 
 }  // namespace engine

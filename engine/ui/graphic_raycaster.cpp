@@ -60,8 +60,11 @@ void GraphicRaycaster::Awake() {
 }
 
 Canvas* GraphicRaycaster::canvas() const {
-  Canvas* c = canvas_.value;
-  if (!c || c->IsDestroying()) c = canvas_.value = gameObject().GetComponent<Canvas>();
+  Canvas* c = canvas_.value.Get();
+  if (!c || c->IsDestroying()) {
+    c = gameObject().GetComponent<Canvas>();
+    canvas_.value = c;
+  }
   return c;
 }
 
@@ -152,9 +155,9 @@ void GraphicRaycaster::Walk(Transform& t, const Frame& parent, bool isCanvasRoot
   Rect rect{};
   if (node && node->rect) {
     lp = node->rect->SyncIn(parent.rect, t);
-    rect = node->rect->drivenBy_.value && node->rect->drivenBy_.value->DrivesRootRect()
-               ? node->rect->rect()
-               : node->rect->RectIn(parent.rect.size());
+    Canvas* driver = node->rect->drivenBy_.value.Get();
+    rect = driver && driver->DrivesRootRect() ? node->rect->rect()
+                                              : node->rect->RectIn(parent.rect.size());
   }
   Frame f = parent.Child(lp, t.localRotation(), t.localScale());
   f.rect = rect;

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "engine/scene/object.h"
 #include "engine/ui/detail/ui_node.h"
 #include "engine/ui/raycaster.h"
 
@@ -37,7 +38,7 @@ class GraphicRaycaster : public BaseRaycaster {
   void Walk(Transform& t, const Frame& parent, bool isCanvasRoot, int sortingLayer,
             int sortingOrder, const PointerEventData& e, std::vector<RaycastResult>& out);
 
-  mutable detail::Fresh<Canvas*> canvas_;
+  mutable detail::Fresh<WeakPtr<Canvas>> canvas_;
   detail::Fresh<bool> registered_;
   // per-raycast state
   Vector3 rayOrigin_{}, rayDir_{};

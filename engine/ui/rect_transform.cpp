@@ -30,7 +30,7 @@ Rect RectTransform::ParentRectValue() const {
 }
 
 Rect RectTransform::rect() const {
-  if (Canvas* c = drivenBy_.value; c && c->DrivesRootRect()) {
+  if (Canvas* c = drivenBy_.value.Get(); c && c->DrivesRootRect()) {
     Vector2 s = c->RootSize();
     return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
   }
@@ -45,7 +45,7 @@ Vector2 RectTransform::AnchorPoint(const Rect& pr) const {
 
 Vector3 RectTransform::SyncIn(const Rect& parentRect, Transform& t) const {
   Vector3 local = t.localPosition();
-  if (Canvas* c = drivenBy_.value; c && c->DrivesRootRect()) return local;
+  if (Canvas* c = drivenBy_.value.Get(); c && c->DrivesRootRect()) return local;
   const Vector2 anchor = AnchorPoint(parentRect);
   const Vector2 now{local.x, local.y};
   if (!synced_ || now != lastLocal_) {

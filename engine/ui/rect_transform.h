@@ -17,6 +17,7 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/object.h"
 #include "engine/ui/detail/ui_node.h"
 #include "engine/ui/fwd.h"
 
@@ -89,7 +90,7 @@ class RectTransform : public Behaviour {
   mutable Vector2 anchored_{};
   mutable Vector2 lastLocal_{};
   mutable bool synced_ = false;
-  detail::Fresh<Canvas*> drivenBy_;  // a root screen canvas on this object
+  detail::Fresh<WeakPtr<Canvas>> drivenBy_;  // the canvas on this object, when it has one
   detail::Fresh<bool> registered_;
 };
 

@@ -359,3 +359,29 @@ TEST_F(UiTest, ScreenPointsConvertIntoRectangles) {
 
 }  // namespace
 }  // namespace engine::uitest
+
+namespace engine::uitest {
+namespace {
+
+// Components that go one by one leave no dangling links behind (the sanitizer build checks).
+TEST_F(UiTest, RemovingOneComponentLeavesTheOthersSound) {
+  GameObject* canvasGo = MakeCanvas("Canvas");
+  GameObject* box = MakeBox("Box", canvasGo, {0, 0});
+  auto* img = box->GetComponent<Image>();
+  ASSERT_TRUE(img->rectTransform());
+  GameObject::Destroy(box->GetComponent<RectTransform>());
+  Scene::ProcessDestroys();
+  EXPECT_EQ(img->rectTransform(), nullptr);
+  Tap(kCentre);  // a graphic without a rectangle is simply not hit
+
+  auto* rt = canvasGo->GetComponent<RectTransform>();
+  EXPECT_FLOAT_EQ(rt->rect().width, 750);
+  GameObject::Destroy(canvasGo->GetComponent<Canvas>());
+  Scene::ProcessDestroys();
+  EXPECT_FLOAT_EQ(rt->rect().width, 100);  // a plain rectangle again
+  Tap(kCentre);                            // the raycaster has no canvas now
+  EXPECT_FALSE(EventSystem::IsPointerOverGameObject());
+}
+
+}  // namespace
+}  // namespace engine::uitest
