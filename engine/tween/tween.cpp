@@ -146,6 +146,7 @@ struct Pool {
   bool updating = false;
   bool killedWhileUpdating = false;       // a listed record other than the one being advanced died
   std::uint32_t advancing = 0xffffffffu;  // the record the pass is advancing
+  int callbackDepth = 0;                  // user callbacks running now (Reset must wait)
 };
 
 Pool g_pool;  // a plain global: the frame step should not pay for a function-static guard
@@ -486,7 +487,11 @@ void Rewind(std::uint32_t i);
 template <TweenCallback Cold::*Member>
 bool RunCallback(std::uint32_t i, std::uint32_t gen) {
   const TweenCallback& fn = ColdOf(i).*Member;
-  if (fn) fn();
+  if (fn) {
+    ++P().callbackDepth;
+    fn();
+    --P().callbackDepth;
+  }
   return CoreOf(i).generation == gen;
 }
 
@@ -592,7 +597,11 @@ bool Evaluate(std::uint32_t i, double time, bool nested, bool toEnd) {
   // The record is dead but its storage stays until the end of Update, so the closure is safe
   // to run in place even if it starts tweens.
   const TweenCallback& fn = ColdOf(i).onComplete;
-  if (fn) fn();
+  if (fn) {
+    ++P().callbackDepth;
+    fn();
+    --P().callbackDepth;
+  }
   return false;
 }
 
@@ -1190,7 +1199,7 @@ void Tweens::Reserve(int count) {
 
 void Tweens::Reset() {
   Pool& p = P();
-  if (p.updating) {
+  if (p.updating || p.callbackDepth > 0) {
     Debug::LogError("Tweens::Reset called from a tween callback; the tweens are killed instead");
     KillAll(false);
     return;

@@ -42,7 +42,8 @@
 //     a tween in its own OnComplete does nothing. KillTarget ends every tween of a target (the
 //     object pool calls it when it recycles an object).
 //   - Callbacks may start and kill any tween, the running one included, and kill their own
-//     target's tweens. Tweens of an inactive object keep running.
+//     target's tweens. Tweens of an inactive object keep running. A callback must not replace
+//     itself (OnUpdate from inside its own OnUpdate); setting the tween's other callbacks is fine.
 //   - Records are pooled in flat arrays that keep their size, and callbacks are SmallFunctions
 //     (48 bytes of captures, checked at compile time): once the pool is warm (Tweens::Reserve, or
 //     a few frames of play), starting a tween allocates nothing. A path tween keeps its points in

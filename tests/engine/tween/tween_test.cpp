@@ -547,6 +547,22 @@ TEST_F(TweenTest, BadTimesAreLoggedAndTakenAsZero) {
   Tweens::Update(std::nanf(""), -1);  // bad frame times advance nothing
 }
 
+TEST_F(TweenTest, ResetFromACallbackOnlyKills) {
+  LogCapture cap;
+  int big[8] = {1, 2, 3, 4, 5, 6, 7, 8};  // captures that a freed closure would lose
+  Tween other = Tweens::MoveLocalY(*tr, 1, 1.0f);
+  Tween t = Tweens::MoveLocalX(*tr, 1, 1.0f).OnComplete([this, big] {
+    Tweens::Reset();
+    log.push_back(std::to_string(big[7]));
+  });
+  t.Complete();  // outside Update
+  EXPECT_EQ(log, Strings{"8"});
+  EXPECT_FALSE(other.IsActive());
+  EXPECT_TRUE(cap.Contains(LogLevel::Error,
+                           "Tweens::Reset called from a tween callback; the tweens are killed "
+                           "instead"));
+}
+
 TEST_F(TweenTest, ResetMakesEveryHandleStale) {
   Tween t = Tweens::MoveLocalX(*tr, 4, 1.0f).OnComplete(Note("never"));
   Tweens::Reset();
