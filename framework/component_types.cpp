@@ -1,11 +1,27 @@
 #include "framework/component_types.h"
 
+#include "engine/anim/anim.h"
+#include "engine/app/application.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/prefab.h"
+#include "engine/tween/tween.h"
+#include "engine/ui/ui.h"
 #include "framework/audio_source.h"
 #include "framework/co_delegator.h"
 #include "framework/crash_call_back.h"
+#include "framework/game_state_mgr.h"
 #include "framework/launch.h"
 #include "framework/sound_mgr.h"
+#include "screens/battle_window.h"
+#include "screens/game_over_window.h"
+#include "screens/loading_window.h"
+#include "screens/main_window.h"
+#include "ui/ui_root_two_d.h"
+#include "ui/vela_graphic_raycaster.h"
+#include "ui/vela_msg_tip_window.h"
+#include "ui/window_info.h"
+#include "ui/window_mgr.h"
 
 namespace pegstorm {
 
@@ -16,9 +32,35 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<CoDelegator>("CoDelegator");
   ComponentRegistry::Register<SoundMgr>("SoundMgr");
   ComponentRegistry::Register<AudioSource>("AudioSource");
+  // engine components the templates name
+  engine::RegisterUiComponents();
+  engine::RegisterCameraComponents();
+  engine::RegisterRenderComponents();
+  engine::RegisterAnimComponents();
+  // the window framework and its windows
+  ComponentRegistry::Register<UIRootTwoD>("UIRootTwoD");
+  ComponentRegistry::Register<WindowInfo>("WindowInfo");
+  ComponentRegistry::Register<VelaGraphicRaycaster>("VelaGraphicRaycaster");
+  ComponentRegistry::Register<VelaMsgTipWindow>(VelaMsgTipWindow::kTypeName);
+  ComponentRegistry::Register<MainWindow>(MainWindow::kTypeName);
+  ComponentRegistry::Register<LoadingWindow>(LoadingWindow::kTypeName);
+  ComponentRegistry::Register<BattleWindow>(BattleWindow::kTypeName);
+  ComponentRegistry::Register<GameOverWindow>(GameOverWindow::kTypeName);
+}
+
+void InstallFrameSteps() {
+  // step 5 of the frame: scaled tweens, then unscaled ones (window animations)
+  engine::Application::GetSlots().tweens = [](float scaledDt, float unscaledDt) {
+    engine::Tweens::Update(scaledDt, unscaledDt);
+  };
+  // the state switch opens and closes windows through the window manager
+  GameStateMgr::Instance().SetWindowHooks(
+      {[](int group) { WindowMgr::Instance().CloseGroupWindow(group); },
+       [](std::string_view name) { WindowMgr::Instance().OpenWindow(name); }});
 }
 
 void BeforeFirstFrame() {
+  InstallFrameSteps();
   // AdManager.Init
 }
 
