@@ -108,6 +108,7 @@ struct Aux {
   int lastLoop = -1;          // sequences: the loop their children stand in; -1 before the first
   float from[3] = {0, 0, 0};  // components 2 to 4 of the start and end values
   float to[3] = {0, 0, 0};
+  std::uint32_t inUseIndex = 0;  // place in Pool::inUse
 };
 
 struct SeqItem {
@@ -139,6 +140,7 @@ struct Pool {
   std::uint32_t used = 0;  // slots handed out so far (high-water mark)
   int live = 0;
   std::vector<std::uint32_t> free;       // LIFO, so warm slots (with grown buffers) come back first
+  std::vector<std::uint32_t> inUse;      // every slot in use (unordered): what KillTarget scans
   std::vector<std::uint32_t> pending;    // made since the last Update
   std::vector<std::uint32_t> active[2];  // [0] scaled, [1] unscaled
   std::vector<std::uint32_t> graveyard;  // dead, freed at the end of Update
@@ -197,6 +199,8 @@ std::uint32_t Allocate(Prop prop) {
   c = Core{};
   c.generation = gen;
   AuxOf(i) = Aux{};
+  AuxOf(i).inUseIndex = static_cast<std::uint32_t>(p.inUse.size());
+  p.inUse.push_back(i);
   c.prop = prop;
   c.ease = prop == Prop::Sequence ? Ease::Linear : kDefaultEase;
   c.state = State::Pending;
@@ -236,7 +240,12 @@ void FreeSlot(std::uint32_t i) {
   k.items.clear();
   k.lastAt = 0;
   CoreOf(i).state = State::Free;
-  P().free.push_back(i);
+  Pool& p = P();
+  const std::uint32_t at = AuxOf(i).inUseIndex, last = p.inUse.back();
+  p.inUse[at] = last;
+  AuxOf(last).inUseIndex = at;
+  p.inUse.pop_back();
+  p.free.push_back(i);
 }
 
 float SanitizeSeconds(float s, const char* what) {
@@ -1118,7 +1127,7 @@ int Tweens::KillTarget(const Object* target, bool complete) {
   // Collected first: completing one may start or end others. Nested calls (from a completion
   // callback) work on their own range past ours.
   const std::size_t base = p.scratch.size();
-  for (std::uint32_t i = 0; i < p.used; ++i) {
+  for (const std::uint32_t i : p.inUse) {
     const Core& c = CoreOf(i);
     if (c.state != State::Free && c.state != State::Dead && c.targetKind != TargetKind::None &&
         AuxOf(i).target == h)
@@ -1146,13 +1155,13 @@ int Tweens::KillTarget(const Transform& t, bool complete) {
 void Tweens::KillAll(bool complete) {
   Pool& p = P();
   if (!complete) {
-    for (std::uint32_t i = 0; i < p.used; ++i) MarkDead(i);  // silent: nothing new starts
+    for (const std::uint32_t i : p.inUse) MarkDead(i);  // silent: nothing starts or is freed
     return;
   }
   // Collected first, so tweens started by the completion callbacks live on. A sequence completes
   // its own children.
   const std::size_t base = p.scratch.size();
-  for (std::uint32_t i = 0; i < p.used; ++i) {
+  for (const std::uint32_t i : p.inUse) {
     const State st = CoreOf(i).state;
     if (st == State::Pending || st == State::Active) p.scratch.push_back(HandleOf(i));
   }
@@ -1193,7 +1202,8 @@ void Tweens::Reserve(int count) {
   Pool& p = P();
   const auto n = static_cast<std::size_t>(count);
   while (p.blocks.size() * kBlockSize < n) p.blocks.push_back(std::make_unique<Block>());
-  for (auto* v : {&p.free, &p.pending, &p.active[0], &p.active[1], &p.graveyard}) v->reserve(n);
+  for (auto* v : {&p.free, &p.inUse, &p.pending, &p.active[0], &p.active[1], &p.graveyard})
+    v->reserve(n);
   p.scratch.reserve(n);
 }
 
@@ -1216,6 +1226,7 @@ void Tweens::Reset() {
   // Slots are handed out again from the first; their generations moved on, so no old handle
   // matches a new tween.
   p.used = 0;
+  p.inUse.clear();
   p.live = 0;
 }
 

@@ -261,7 +261,8 @@ class Tweens {
   // Tween(h).Kill(complete): for code that keeps only the handle.
   static void Kill(TweenHandle h, bool complete = false) { Tween(h).Kill(complete); }
   // Ends every tween whose target is `target` (sequence children included); with `complete`,
-  // each jumps to its end first. Returns how many ended. Scans the pool: O(records in use).
+  // each jumps to its end first. Returns how many ended. Scans the tweens alive now (O(live
+  // tweens)).
   static int KillTarget(const Object* target, bool complete = false);
   static int KillTarget(const Transform& t, bool complete = false);
   static void KillAll(bool complete = false);
