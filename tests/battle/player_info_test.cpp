@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "battle/player_mgr.h"
 #include "framework/local_save.h"
@@ -71,6 +72,10 @@ struct DerivedCase {
   float attcakSpeed;
   float needExp;  // 0: not checked
 };
+void PrintTo(const DerivedCase& c, std::ostream* os) {
+  *os << "level " << c.level;
+}
+
 class DerivedTest : public HeroTest, public ::testing::WithParamInterface<DerivedCase> {};
 TEST_P(DerivedTest, FollowTheLevel) {
   const DerivedCase& c = GetParam();

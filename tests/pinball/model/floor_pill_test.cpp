@@ -2,6 +2,8 @@
 // slot price and unlock, the neighbour rule, the pillar-level record, and the interstitials that
 // follow some unlocks.
 
+#include <ostream>
+
 #include "pinball/model/pinball_info.h"
 #include "tests/pinball/model/model_fixture.h"
 
@@ -130,6 +132,11 @@ struct NeighbourCase {
   std::vector<int> unlocked;  // slots unlocked on the floor
   std::vector<int> offered;   // slots 1 ... 5 that IsUnlockBuy allows
 };
+void PrintTo(const NeighbourCase& c, std::ostream* os) {
+  *os << EnumName(c.type) << " unlocked";
+  for (int p : c.unlocked) *os << " " << p;
+}
+
 class NeighbourTest : public FloorPillTest, public ::testing::WithParamInterface<NeighbourCase> {};
 TEST_P(NeighbourTest, SlotWaitsForTheOneItDependsOn) {
   const NeighbourCase& c = GetParam();

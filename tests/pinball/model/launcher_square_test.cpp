@@ -1,6 +1,8 @@
 // Launchers' ball clocks and bursts, their unlock; event squares' prices, show rule, unlock and
 // current multiplier.
 
+#include <ostream>
+
 #include "battle/player_mgr.h"
 #include "pinball/model/pinball_info.h"
 #include "tests/pinball/model/model_fixture.h"
@@ -88,6 +90,10 @@ struct BurstCase {
   int extra;
   int counts[3];
 };
+void PrintTo(const BurstCase& c, std::ostream* os) {
+  *os << "extra " << c.extra;
+}
+
 class BurstSizeTest : public LauncherTest, public ::testing::WithParamInterface<BurstCase> {};
 TEST_P(BurstSizeTest, FillsTheLaunchersInTurn) {
   Board().SetBuyExtraBallCount(GetParam().extra);

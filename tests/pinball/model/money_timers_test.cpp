@@ -2,6 +2,7 @@
 // (offer cool-downs, the flying offer, the double-speed boost, the money reward).
 
 #include <cmath>
+#include <ostream>
 #include <set>
 
 #include "pinball/model/pinball_info.h"
@@ -36,6 +37,10 @@ struct ForwardCase {
   TutorialType step;
   float threshold;  // the least money that moves the step on
 };
+void PrintTo(const ForwardCase& c, std::ostream* os) {
+  *os << EnumName(c.step);
+}
+
 class ForwardTest : public MoneyTest, public ::testing::WithParamInterface<ForwardCase> {};
 TEST_P(ForwardTest, GainReachingThePriceMovesTheTutorialOn) {
   if (GetParam().step == TutorialType::IdleBuyPillarsTwo) Board().SetBuyPollCount(1);

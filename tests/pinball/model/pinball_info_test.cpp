@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 #include "pinball/model/pinball_info.h"
 #include "tests/pinball/model/model_fixture.h"
@@ -65,6 +66,11 @@ struct FloorCountCase {
   std::vector<int> unlocked;  // floors stored as unlocked (the others stored locked)
   int expected;
 };
+void PrintTo(const FloorCountCase& c, std::ostream* os) {
+  *os << "unlocked";
+  for (int f : c.unlocked) *os << " " << f;
+  *os << " -> " << c.expected;
+}
 
 class FloorCountTest : public BoardTest, public ::testing::WithParamInterface<FloorCountCase> {};
 
@@ -122,6 +128,10 @@ struct StyleCase {
   int power;
   const char* style;
 };
+void PrintTo(const StyleCase& c, std::ostream* os) {
+  *os << "power " << c.power;
+}
+
 class BallStyleTest : public BoardTest, public ::testing::WithParamInterface<StyleCase> {};
 TEST_P(BallStyleTest, FollowsBallPower) {
   BuildShipped();
@@ -141,6 +151,9 @@ struct PriceCase {
   float expected;
   float tolerance;  // 0: exact
 };
+void PrintTo(const PriceCase& c, std::ostream* os) {
+  *os << c.what << " " << c.n;
+}
 
 class PriceTest : public BoardTest, public ::testing::WithParamInterface<PriceCase> {};
 
@@ -207,6 +220,10 @@ struct EffectCase {
   float current;
   float next;
 };
+void PrintTo(const EffectCase& c, std::ostream* os) {
+  *os << c.what << " " << c.level;
+}
+
 class EffectTest : public BoardTest, public ::testing::WithParamInterface<EffectCase> {};
 TEST_P(EffectTest, CurrentAndNextLevel) {
   BuildShipped();
