@@ -107,6 +107,35 @@ void BM_TweenStart(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenStart)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
+// The object pool's recycle: end the tweens of one object among `range(0)` live tweens spread
+// over 64 objects, then start its tweens again (so the count stays the same).
+void BM_TweenKillTarget(benchmark::State& state) {
+  engine::Tweens::Reset();
+  const int n = static_cast<int>(state.range(0));
+  std::vector<engine::GameObject*> objects;
+  for (int k = 0; k < 64; ++k) objects.push_back(engine::GameObject::Create("obj"));
+  auto startOn = [&](engine::GameObject* go) {
+    for (int j = 0; j < n / 64; ++j) engine::Tweens::MoveLocalX(go->transform(), 1, 10.0f);
+  };
+  engine::Tweens::Reserve(n);
+  for (engine::GameObject* go : objects) startOn(go);
+  engine::Tweens::Update(kFrame, kFrame);
+  std::size_t k = 0;
+  const auto before = bench::AllocCount();
+  for (auto _ : state) {
+    engine::GameObject* go = objects[k++ % objects.size()];
+    benchmark::DoNotOptimize(engine::Tweens::KillTarget(go));
+    startOn(go);
+    state.PauseTiming();
+    engine::Tweens::Update(0, 0);  // frees the ended slots
+    state.ResumeTiming();
+  }
+  state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
+  engine::Tweens::Reset();
+  engine::Scene::Clear();
+}
+BENCHMARK(BM_TweenKillTarget)->Arg(1024)->Unit(benchmark::kMicrosecond);
+
 // Prints the table as usual and keeps each run's real time per iteration for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:

@@ -362,7 +362,7 @@ TEST_F(TweenTest, CallbacksMayKillEarlierLaterAndTheirOwnTweens) {
 
 TEST_F(TweenTest, ACallbackThatGrowsThePoolKeepsItsOwnCapturesValid) {
   // Starting many tweens grows the pool while the callback runs; its closure must not move.
-  std::vector<float> values(2000, 0);
+  std::vector<float> values(9000, 0);  // more than two blocks of the pool
   int seen = 0;
   const int marker = 12345;
   Tweens::MoveLocalX(*tr, 1, 1.0f).OnUpdate([&values, &seen, marker] {
@@ -371,7 +371,7 @@ TEST_F(TweenTest, ACallbackThatGrowsThePoolKeepsItsOwnCapturesValid) {
     EXPECT_EQ(marker, 12345);
   });
   Step(0.1f);
-  EXPECT_EQ(Tweens::ActiveCount(), 2001);
+  EXPECT_EQ(Tweens::ActiveCount(), 9001);
   Step(0.1f);
   EXPECT_EQ(values.front(), 1);
   EXPECT_EQ(values.back(), 1);
