@@ -42,10 +42,10 @@ struct PointerEventData {
   RaycastResult pointerCurrentRaycast;  // front-most hit of this sample
   RaycastResult pointerPressRaycast;    // front-most hit when the press began
 
-  GameObject* pointerEnter() const { return enter_.Get(); }        // hovered receiver chain's hit
-  GameObject* pointerPress() const { return press_.Get(); }        // receiver of the press
-  GameObject* rawPointerPress() const { return rawPress_.Get(); }  // object hit by the press
-  GameObject* pointerDrag() const { return drag_.Get(); }          // receiver of the drag
+  GameObject* pointerEnter() const;     // the object under the pointer (hovered)
+  GameObject* pointerPress() const;     // receiver of the press
+  GameObject* rawPointerPress() const;  // object hit by the press
+  GameObject* pointerDrag() const;      // receiver of the drag
   Camera* pressEventCamera() const;
   Camera* enterEventCamera() const;
   bool used = false;

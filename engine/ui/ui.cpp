@@ -28,7 +28,21 @@ void RegisterUiComponents() {
   Reg<VerticalLayoutGroup>("VerticalLayoutGroup");
 }
 
-// Event cameras of the pointer's objects (defined here to keep pointer_event_data.h light).
+// The pointer's objects and their event cameras (defined here to keep pointer_event_data.h
+// light: it only declares GameObject).
+GameObject* PointerEventData::pointerEnter() const {
+  return enter_.Get();
+}
+GameObject* PointerEventData::pointerPress() const {
+  return press_.Get();
+}
+GameObject* PointerEventData::rawPointerPress() const {
+  return rawPress_.Get();
+}
+GameObject* PointerEventData::pointerDrag() const {
+  return drag_.Get();
+}
+
 Camera* PointerEventData::pressEventCamera() const {
   return pointerPressRaycast.module ? pointerPressRaycast.module->eventCamera() : nullptr;
 }
