@@ -24,6 +24,7 @@
 #include "pinball/model/currency_mgr.h"
 #include "pinball/model/pinball_mgr.h"
 #include "refdata/ref_data_mgr.h"
+#include "tutorial/tutorial_mgr.h"
 #include "ui/window_mgr.h"
 
 namespace pegstorm {
@@ -77,7 +78,7 @@ void Launch::InitLogic() {
   init("SignMgr", SignMgr::Instance());
   init("SettingsMgr", SettingsMgr::Instance());
   init("AdMgr", AdMgr::Instance());
-  // TutorialMgr
+  init("TutorialMgr", TutorialMgr::Instance());
   // BattlefieldMgr
   init("PinballMgr", PinballMgr::Instance());
   // CameraMgr
@@ -100,7 +101,7 @@ void Launch::Update() {
 
 void Launch::OnApplicationQuit() {
   // EnemyMgr.Exit
-  // TutorialMgr.ExitGame
+  TutorialMgr::Instance().ExitGame();
 }
 
 }  // namespace pegstorm

@@ -73,7 +73,7 @@ TEST_F(LaunchTest, StartUpRunsInTheFirstFrameInTheFixedOrder) {
   EXPECT_EQ(Launch::InstanceIfExists()->InitialisedManagers(),
             (std::vector<std::string>{"ObjectPool", "WindowMgr", "GradeMgr", "CurrencyMgr",
                                       "ScoreMgr", "ShopMgr", "TaskMgr", "SignMgr", "SettingsMgr",
-                                      "AdMgr", "PinballMgr", "PlayerMgr"}));
+                                      "AdMgr", "TutorialMgr", "PinballMgr", "PlayerMgr"}));
   // the sound manager made its two players before its first frame
   EXPECT_NE(entry->transform().Find("musicBg"), nullptr);
   EXPECT_NE(entry->transform().Find("soundGo"), nullptr);
