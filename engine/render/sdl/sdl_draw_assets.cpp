@@ -1,0 +1,148 @@
+#include "engine/render/sdl/sdl_draw_assets.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstring>
+#include <filesystem>
+#include <unordered_map>
+
+#include "engine/core/debug.h"
+
+namespace engine {
+
+struct SdlDrawAssets::Impl {
+  std::vector<std::string> files;  // fonts that exist, in fallback order
+  // One opened font per file and pixel size; nullptr where opening failed (not retried).
+  std::unordered_map<int, std::vector<TTF_Font*>> fonts;
+  bool ttf = false, img = false;
+
+  const std::vector<TTF_Font*>& FontsAt(int px) {
+    auto it = fonts.find(px);
+    if (it != fonts.end()) return it->second;
+    std::vector<TTF_Font*> list;
+    for (const auto& f : files) {
+      TTF_Font* font = ttf ? TTF_OpenFont(f.c_str(), px) : nullptr;
+      if (!font && ttf) Debug::LogError("Fonts: cannot open " + f + ": " + TTF_GetError());
+      list.push_back(font);
+    }
+    return fonts.emplace(px, std::move(list)).first->second;
+  }
+};
+
+std::vector<std::string> SdlDrawAssets::DefaultFontFiles() {
+  return {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+          "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc"};
+}
+
+SdlDrawAssets::SdlDrawAssets(std::vector<std::string> fontFiles) : impl_(std::make_unique<Impl>()) {
+  if (fontFiles.empty()) fontFiles = DefaultFontFiles();
+  std::error_code ec;
+  for (auto& f : fontFiles) {
+    if (std::filesystem::is_regular_file(f, ec)) {
+      impl_->files.push_back(std::move(f));
+    } else {
+      Debug::LogWarning("Fonts: " + f + " is missing; its glyphs are left blank");
+    }
+  }
+  impl_->ttf = TTF_WasInit() > 0 || TTF_Init() == 0;
+  if (!impl_->ttf) Debug::LogError(std::string("Fonts: SDL_ttf did not start: ") + TTF_GetError());
+  impl_->img = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  if (!impl_->img)
+    Debug::LogError(std::string("Images: SDL_image did not start: ") + IMG_GetError());
+}
+
+SdlDrawAssets::~SdlDrawAssets() {
+  for (auto& [px, list] : impl_->fonts)
+    for (TTF_Font* f : list)
+      if (f) TTF_CloseFont(f);
+  // TTF_Init and IMG_Init are counted per process; leave them up for another assets object.
+}
+
+const std::vector<std::string>& SdlDrawAssets::fontFiles() const {
+  return impl_->files;
+}
+
+bool SdlDrawAssets::LoadImage(const std::string& file, RgbaImage& out) {
+  SDL_Surface* s = IMG_Load(file.c_str());
+  if (!s) {
+    Debug::LogError("Images: cannot read " + file + ": " + IMG_GetError());
+    return false;
+  }
+  // ABGR8888 keeps the bytes R, G, B, A in memory on a little-endian machine, as PixelBuffer does
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) {
+    Debug::LogError("Images: cannot convert " + file + ": " + SDL_GetError());
+    return false;
+  }
+  out.width = rgba->w;
+  out.height = rgba->h;
+  out.pixels.resize(static_cast<std::size_t>(rgba->w) * rgba->h);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(
+        out.pixels.data() + static_cast<std::size_t>(y) * rgba->w,
+        static_cast<const unsigned char*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+        static_cast<std::size_t>(rgba->w) * 4);
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+bool SdlDrawAssets::RasterizeGlyph(char32_t cp, int px, GlyphBitmap& out) {
+  if (px <= 0) return false;
+  const auto& list = impl_->FontsAt(px);
+  TTF_Font* font = nullptr;
+  for (TTF_Font* f : list)
+    if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp))) {
+      font = f;
+      break;
+    }
+  if (!font) return false;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &advance) != 0)
+    return false;
+  out = {};
+  out.advance = advance;
+  SDL_Surface* s =
+      TTF_RenderGlyph32_Blended(font, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+  if (!s) return true;  // a blank glyph (space): the advance is all there is
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  if (!argb) return true;
+  // The rendered cell is one line high with the baseline `ascent` rows below its top and the
+  // pen at its left edge.
+  out.width = argb->w;
+  out.height = argb->h;
+  out.left = 0;
+  out.top = TTF_FontAscent(font);
+  out.alpha.resize(static_cast<std::size_t>(argb->w) * argb->h);
+  SDL_LockSurface(argb);
+  for (int y = 0; y < argb->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(argb->pixels) +
+                                        static_cast<std::size_t>(y) * argb->pitch);
+    for (int x = 0; x < argb->w; ++x)
+      out.alpha[static_cast<std::size_t>(y) * argb->w + x] =
+          static_cast<std::uint8_t>(row[x] >> 24);
+  }
+  SDL_UnlockSurface(argb);
+  SDL_FreeSurface(argb);
+  return true;
+}
+
+FontMetrics SdlDrawAssets::Metrics(int px) {
+  FontMetrics m;
+  for (TTF_Font* f : impl_->FontsAt(px))
+    if (f) {
+      m.ascent = TTF_FontAscent(f);
+      m.descent = -TTF_FontDescent(f);
+      m.lineSkip = TTF_FontLineSkip(f);
+      break;
+    }
+  return m;
+}
+
+}  // namespace engine
