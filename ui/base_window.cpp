@@ -17,6 +17,10 @@ WindowInfo* BaseWindow::windowInfo() {
 }
 
 void BaseWindow::Awake() {
+  EnsureCreated();
+}
+
+void BaseWindow::EnsureCreated() {
   if (created_) return;
   created_ = true;
   AddClose();

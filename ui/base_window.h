@@ -69,6 +69,9 @@ class BaseWindow : public engine::Behaviour {
   void PlayCloseAnim();
   void AddMask();
   void AddClose();
+  // The creation work, once: normally from Awake; the manager runs it for a template stored
+  // inactive, so InitCtrl still comes before the first open.
+  void EnsureCreated();
 
  protected:
   // The creation work: the close area, InitCtrl, the canvas group. Runs when the window's

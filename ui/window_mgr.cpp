@@ -90,6 +90,7 @@ BaseWindow* WindowMgr::InstantiateWin(std::string_view winName) {
     engine::Debug::LogError("预制上没有挂对应的脚本:" + std::string(winName));
     return nullptr;
   }
+  window->EnsureCreated();
   WinSetParent(*window);
   return window;
 }

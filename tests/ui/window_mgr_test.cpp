@@ -66,6 +66,18 @@ TEST_F(WindowTest, InstanceOfANeverOpenedWindowIsCreatedClosed) {
   EXPECT_FALSE(ZeroWin::Instance()->gameObject().activeSelf());
 }
 
+TEST_F(WindowTest, ATemplateStoredInactiveIsStillSetUpBeforeItsFirstOpen) {
+  WriteFile("ui/Win_PlainWin.json", R"({"name": "PlainWin", "active": false,
+    "components": [{"type": "PlainWin"}, {"type": "WindowInfo"}]})");
+  PlainWin* win = PlainWin::Instance();
+  ASSERT_NE(win, nullptr);
+  EXPECT_EQ(Calls(), Strings{"PlainWin.InitCtrl"});
+  EXPECT_NE(win->canvasGroup, nullptr);
+  mgr.OpenWindow<PlainWin>();
+  EXPECT_EQ(Calls(), (Strings{"PlainWin.InitCtrl", "PlainWin.OnPreOpen", "PlainWin.InitMsg",
+                              "PlainWin.OnOpen"}));
+}
+
 TEST_F(WindowTest, TemplateDefaultsApplyWhenTheTemplateSetsNothing) {
   WriteWindow("PlainWin", "");
   WindowInfo* info = PlainWin::Instance()->windowInfo();
