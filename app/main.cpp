@@ -1,12 +1,16 @@
-// pegstorm: the game program. Headless (--headless) it runs frames back to back with a fixed
-// frame time; the window arrives with the renderer.
+// pegstorm: the game program. With a display it opens the portrait window and runs in real time
+// (a stall is clamped to Application::kMaxFrameTime); headless (--headless, or no display) it runs
+// frames back to back with a fixed frame time and draws nothing, except the one frame that
+// --screenshot/--screenshot-at asks for, which is drawn off-screen and written as a PNG.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <thread>
 
 #include "engine/app/application.h"
@@ -16,8 +20,14 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/time.h"
+#include "engine/draw/frame_renderer.h"
+#include "engine/draw/png_writer.h"
+#include "engine/render/screen.h"
+#include "engine/render/sdl/sdl_draw_assets.h"
+#include "engine/render/sdl/sdl_window.h"
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
+#include "engine/ui/event_system.h"
 #include "framework/component_types.h"
 #include "framework/game_state_mgr.h"
 #include "framework/launch.h"
@@ -109,24 +119,118 @@ int main(int argc, char** argv) {
   }
   pegstorm::BeforeFirstFrame();
 
-  if (!cl.headless) std::printf("pegstorm: no window yet; running headless\n");
+  engine::Screen::SetSize(cl.width, cl.height);
+  engine::SdlWindow window;
+  bool windowed = false;
+  if (!cl.headless) {
+    if (!engine::DisplayAvailable()) {
+      std::printf(
+          "pegstorm: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); running headless\n");
+    } else if (!window.Open({cl.width, cl.height, engine::Application::VSyncCount(),
+                             engine::Application::SleepTimeout(), "Pegstorm"})) {
+      std::printf("pegstorm: the window did not open (see the log); running headless\n");
+    } else {
+      windowed = true;
+    }
+  }
+
+  // Drawing: every frame in the window; headless only the screenshot's frame.
+  std::unique_ptr<engine::SdlDrawAssets> assets;
+  std::unique_ptr<engine::FrameRenderer> renderer;
+  engine::PixelBuffer picture;
+  const bool wantShot = !cl.screenshot.empty();
+  if (windowed || wantShot) {
+    assets = std::make_unique<engine::SdlDrawAssets>();
+    renderer = std::make_unique<engine::FrameRenderer>(assets.get());
+  }
+  bool drawThisFrame = false, shotTaken = false, shotFailed = false;
+  auto& slots = engine::Application::GetSlots();
+  slots.draw = [&] {
+    if (drawThisFrame && renderer) renderer->Render(picture);
+  };
+  std::function<void()> previousInput = slots.input;
+  if (windowed) {
+    auto previous = previousInput;
+    slots.input = [&window, previous] {
+      window.PumpEvents();
+      if (previous) {
+        previous();
+      } else {
+        engine::EventSystem::Step();
+      }
+    };
+  }
+  auto takeShot = [&] {
+    shotTaken = true;
+    if (engine::WritePng(picture, cl.screenshot)) {
+      std::printf("pegstorm: screenshot %s (%dx%d, %.2f s of game time)\n", cl.screenshot.c_str(),
+                  picture.width, picture.height, engine::Time::TimeSinceStart());
+    } else {
+      std::fprintf(stderr, "pegstorm: the screenshot %s was not written (see the log)\n",
+                   cl.screenshot.c_str());
+      shotFailed = true;
+    }
+    std::fflush(stdout);
+  };
+
   // --seconds counts frames of the fixed frame time, so a run's length does not depend on how the
   // float game clock rounds
   double seconds = cl.seconds.value_or(5.0);
   std::int64_t frames = cl.frames.value_or(std::max<std::int64_t>(
       1, static_cast<std::int64_t>(std::llround(seconds / static_cast<double>(cl.frameDt)))));
+  // the screenshot's frame: the one that ends at --screenshot-at (the last one without it)
+  std::int64_t shotFrame = frames;
+  if (wantShot && cl.screenshotAt) {
+    shotFrame = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::llround(
+                                              *cl.screenshotAt / static_cast<double>(cl.frameDt))));
+    if (!cl.seconds && !cl.frames) frames = std::max(frames, shotFrame);
+  }
   auto start = std::chrono::steady_clock::now();
   std::int64_t frame = 0;
-  for (;;) {
-    engine::Application::Frame(cl.frameDt);
-    ++frame;
-    if (frame == 1) PrintStartReport(save);
-    if (engine::Application::QuitRequested()) break;
-    if (frame >= frames) break;
-    if (cl.realtime) {
-      std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * cl.frameDt));
+  if (windowed) {
+    // Real time until the window closes (or --seconds/--frames of game time pass).
+    const bool bounded = cl.seconds || cl.frames;
+    auto last = std::chrono::steady_clock::now();
+    float dt = cl.frameDt;
+    for (;;) {
+      window.ApplySettings(engine::Application::VSyncCount(), engine::Application::SleepTimeout());
+      drawThisFrame = true;
+      engine::Application::Frame(dt);
+      ++frame;
+      if (wantShot && !shotTaken &&
+          (cl.screenshotAt ? engine::Time::TimeSinceStart() >= *cl.screenshotAt : false))
+        takeShot();
+      window.Present(picture);
+      if (frame == 1) PrintStartReport(save);
+      if (engine::Application::QuitRequested()) break;
+      if (bounded && frame >= frames) break;
+      auto now = std::chrono::steady_clock::now();
+      dt = std::min(std::chrono::duration<float>(now - last).count(),
+                    engine::Application::kMaxFrameTime);
+      last = now;
+    }
+    if (wantShot && !shotTaken) takeShot();
+  } else {
+    for (;;) {
+      drawThisFrame = wantShot && !shotTaken && frame + 1 == shotFrame;
+      engine::Application::Frame(cl.frameDt);
+      ++frame;
+      if (drawThisFrame) takeShot();
+      if (frame == 1) PrintStartReport(save);
+      if (engine::Application::QuitRequested()) break;
+      if (frame >= frames) break;
+      if (cl.realtime) {
+        std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * cl.frameDt));
+      }
+    }
+    if (wantShot && !shotTaken) {
+      // the run ended before the screenshot's time (a quit): draw the last frame
+      if (renderer) renderer->Render(picture);
+      takeShot();
     }
   }
+  slots.draw = nullptr;
+  slots.input = previousInput;
   engine::Application::RunQuitSteps();
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("pegstorm: ran %lld frames, %.2f s of game time in %.3f s\n",
@@ -136,7 +240,10 @@ int main(int argc, char** argv) {
     for (int s = 0; s < engine::FrameProfile::kCount; ++s)
       std::printf("  %-9s %8.3f ms total\n", engine::FrameProfile::Name(s), p.total[s] * 1000);
   }
+  renderer.reset();
+  assets.reset();
+  window.Close();
   engine::Scene::Clear();
   engine::Store::CloseActive();
-  return 0;
+  return shotFailed ? 1 : 0;
 }

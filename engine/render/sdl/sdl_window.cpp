@@ -80,6 +80,7 @@ struct SdlWindow::Impl {
   int texW = 0, texH = 0;
   PointerTranslator pointer;
   bool videoStarted = false;
+  int vsync = -2, sleep = -2;  // as last applied
 
   void SyncScreen() {
     int w = 0, h = 0;
@@ -122,13 +123,31 @@ bool SdlWindow::Open(const WindowSettings& s) {
     Close();
     return false;
   }
-  if (s.sleepTimeout == -1) {
-    SDL_DisableScreenSaver();
-  } else {
-    SDL_EnableScreenSaver();
-  }
+  impl_->vsync = s.vsyncCount > 0 ? 1 : 0;
+  impl_->sleep = -2;
+  ApplySettings(s.vsyncCount, s.sleepTimeout);
   impl_->SyncScreen();
   return true;
+}
+
+void SdlWindow::ApplySettings(int vsyncCount, int sleepTimeout) {
+  Impl& m = *impl_;
+  if (!m.renderer) return;
+  const int vsync = vsyncCount > 0 ? 1 : 0;
+  if (vsync != m.vsync) {
+    m.vsync = vsync;
+    if (SDL_RenderSetVSync(m.renderer, vsync) != 0)
+      Debug::LogWarning(std::string("Window: vertical sync not changed: ") + SDL_GetError());
+  }
+  const int sleep = sleepTimeout == -1 ? -1 : 0;
+  if (sleep != m.sleep) {
+    m.sleep = sleep;
+    if (sleep == -1) {
+      SDL_DisableScreenSaver();  // the screen stays on while the game runs
+    } else {
+      SDL_EnableScreenSaver();
+    }
+  }
 }
 
 void SdlWindow::Close() {

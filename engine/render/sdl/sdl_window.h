@@ -63,6 +63,9 @@ class SdlWindow {
   bool Open(const WindowSettings& settings);
   void Close();
   bool isOpen() const;
+  // Follows the process settings when the game changes them (vertical sync on or off, screen
+  // sleep allowed or not); cheap when nothing changed.
+  void ApplySettings(int vsyncCount, int sleepTimeout);
   // Handles every pending event: pointer samples to EventSystem::InjectPointer, size changes to
   // Screen::SetSize, a close (or SDL's quit) to Application::Quit.
   void PumpEvents();
