@@ -1,0 +1,282 @@
+// The SDL backend: real fonts (DejaVu Sans, the Chinese fallback, a glyph no font has), PNG
+// screenshots read back through SDL_image, pointer input from SDL events reaching a button and a
+// drag, touch, the window's close, and a window on SDL's dummy video driver.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/application.h"
+#include "engine/core/debug.h"
+#include "engine/draw/frame_renderer.h"
+#include "engine/draw/png_writer.h"
+#include "engine/render/screen.h"
+#include "engine/render/sdl/sdl_draw_assets.h"
+#include "engine/render/sdl/sdl_window.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/ui.h"
+
+namespace engine {
+namespace {
+
+constexpr std::uint32_t kBlack = PackRgba(0, 0, 0, 255);
+
+class SdlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Screen::SetSize(200, 300);
+    RegisterUiComponents();
+    EventSystem::Reset();
+    Application::Reset();
+  }
+  void TearDown() override {
+    Scene::Clear();
+    EventSystem::Reset();
+    Application::Reset();
+    Screen::Reset();
+  }
+  GameObject* MakeCanvas() {
+    GameObject* go = GameObject::Create("Canvas");
+    go->AddComponent<Canvas>();
+    go->AddComponent<GraphicRaycaster>();
+    return go;
+  }
+  // A rectangle of `size` centred at screen pixel `centre`.
+  GameObject* MakeRect(std::string_view name, GameObject* parent, Vector2 centre, Vector2 size) {
+    GameObject* go = GameObject::Create(name, &parent->transform());
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(centre - Vector2{100, 150});
+    return go;
+  }
+  int CountNot(const PixelBuffer& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += b.At(x, y) != kBlack;
+    return n;
+  }
+};
+
+TEST_F(SdlTest, SystemFontsDrawLatinAndChineseAndSkipWhatNoFontHas) {
+  SdlDrawAssets assets;
+  ASSERT_EQ(assets.fontFiles().size(), 2u) << "DejaVu Sans and WenQuanYi Micro Hei installed";
+  FrameRenderer renderer(&assets);
+  GameObject* canvas = MakeCanvas();
+  struct Case {
+    const char* text;
+    Vector2 centre;
+  } cases[] = {{"Hello", {100, 250}},
+               {"\xE9\x87\x91\xE5\xB8\x81", {100, 150}},  // 金币
+               {"\xF4\x8F\xBF\xBD", {100, 50}}};          // U+10FFFD
+  for (const Case& c : cases) {
+    auto* t = MakeRect(c.text, canvas, c.centre, {180, 60})->AddComponent<Text>();
+    t->SetText(c.text);
+    t->fontSize = 32;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->SetColor(Color::white());
+  }
+  PixelBuffer buf;
+  renderer.Render(buf);
+  const int latin = CountNot(buf, 10, 220, 190, 280);
+  const int chinese = CountNot(buf, 10, 120, 190, 180);
+  EXPECT_GT(latin, 100);
+  EXPECT_GT(chinese, 100) << "the fallback font has the glyphs";
+  EXPECT_EQ(CountNot(buf, 10, 20, 190, 80), 0) << "a glyph no font has is a blank";
+  EXPECT_EQ(CountNot(buf, 0, 0, 200, 300), latin + chinese) << "nothing outside the rectangles";
+  EXPECT_EQ(renderer.stats().glyphsDrawn, 7);
+  renderer.Render(buf);
+  EXPECT_EQ(renderer.stats().glyphsRasterized, 0);
+}
+
+TEST_F(SdlTest, ScreenshotReadsBackWithItsPixelsAndRows) {
+  PixelBuffer b;
+  b.Resize(3, 2);
+  b.Fill(kBlack);
+  b.Row(1)[0] = PackRgba(255, 0, 0, 255);  // top-left
+  b.Row(0)[2] = PackRgba(0, 0, 255, 128);  // bottom-right, half transparent
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("render_sdl_" + std::to_string(::getpid()) + "/shot.png");
+  ASSERT_TRUE(WritePng(b, path.string()));
+  SDL_Surface* s = IMG_Load(path.c_str());
+  ASSERT_NE(s, nullptr) << IMG_GetError();
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  ASSERT_EQ(rgba->w, 3);
+  ASSERT_EQ(rgba->h, 2);
+  auto px = [&](int x, int y) {
+    return *reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(rgba->pixels) +
+                                                   y * rgba->pitch + x * 4);
+  };
+  EXPECT_EQ(px(0, 0), PackRgba(255, 0, 0, 255));
+  EXPECT_EQ(px(2, 1), PackRgba(0, 0, 255, 128));
+  EXPECT_EQ(px(1, 0), kBlack);
+  SDL_FreeSurface(rgba);
+  std::filesystem::remove_all(path.parent_path());
+
+  LogCapture log;
+  EXPECT_FALSE(WritePng(b, "/proc/no/such/dir/shot.png"));
+  EXPECT_TRUE(
+      log.Contains(LogLevel::Error, "Screenshot: cannot create /proc/no/such/dir/shot.png"));
+}
+
+// Pointer events pushed through SDL's queue, as the window's event loop receives them.
+class PointerTest : public SdlTest {
+ protected:
+  void SetUp() override {
+    SdlTest::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  }
+  void TearDown() override {
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    SdlTest::TearDown();
+  }
+  // Window coordinates: origin top-left (the window is not open: it is the screen's size).
+  static void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+  }
+  // The input step: the window's events, then the event system.
+  void Step() {
+    window_.PumpEvents();
+    EventSystem::Step();
+  }
+  SdlWindow window_;
+};
+
+struct ClickCounter {
+  int clicks = 0;
+  void OnClick() { ++clicks; }
+};
+
+class DragLog : public Behaviour,
+                public IBeginDragHandler,
+                public IDragHandler,
+                public IEndDragHandler {
+ public:
+  std::vector<Vector2> seen;
+  std::string log;
+  void OnBeginDrag(PointerEventData&) override { log += "begin "; }
+  void OnDrag(PointerEventData& e) override {
+    log += "drag ";
+    seen.push_back(e.position);
+  }
+  void OnEndDrag(PointerEventData&) override { log += "end"; }
+};
+
+TEST_F(PointerTest, MouseClickReachesAButtonAndADragFollows) {
+  GameObject* canvas = MakeCanvas();
+  GameObject* buttonGo = MakeRect("Button", canvas, {50, 250}, {60, 40});
+  buttonGo->AddComponent<Image>();
+  auto* button = buttonGo->AddComponent<Button>();
+  ClickCounter counter;
+  button->onClick += Delegate<void()>::Bind<&ClickCounter::OnClick>(&counter);
+  int& clicks = counter.clicks;
+  GameObject* pillar = MakeRect("Pillar", canvas, {100, 100}, {60, 60});
+  pillar->AddComponent<Image>();
+  auto* drag = pillar->AddComponent<DragLog>();
+
+  // the button's centre (50, 250) is window pixel (50, 300 - 250 - 1) from the top
+  PushMouse(SDL_MOUSEMOTION, 50, 49);
+  Step();
+  PushMouse(SDL_MOUSEBUTTONDOWN, 50, 49);
+  Step();
+  PushMouse(SDL_MOUSEBUTTONUP, 50, 49);
+  Step();
+  EXPECT_EQ(clicks, 1);
+
+  PushMouse(SDL_MOUSEMOTION, 100, 199);
+  PushMouse(SDL_MOUSEBUTTONDOWN, 100, 199);
+  Step();
+  PushMouse(SDL_MOUSEMOTION, 100, 179);  // 20 pixels up the screen
+  Step();
+  PushMouse(SDL_MOUSEMOTION, 130, 179);
+  Step();
+  PushMouse(SDL_MOUSEBUTTONUP, 130, 179);
+  Step();
+  EXPECT_EQ(drag->log, "begin drag drag end");
+  ASSERT_EQ(drag->seen.size(), 2u);
+  EXPECT_FLOAT_EQ(drag->seen[1].x, 130.5f);
+  EXPECT_FLOAT_EQ(drag->seen[1].y, 120.5f);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(PointerTest, TranslatorFollowsTheFirstFingerAndScalesToTheScreen) {
+  PointerTranslator t;
+  PointerSample s;
+  SDL_Event e{};
+  e.type = SDL_FINGERDOWN;
+  e.tfinger.fingerId = 7;
+  e.tfinger.x = 0.25f;
+  e.tfinger.y = 0.25f;
+  ASSERT_TRUE(t.Translate(e, 100, 200, 200, 400, s));  // a window drawn at twice its size
+  EXPECT_TRUE(s.down);
+  EXPECT_NEAR(s.position.x, 51, 1e-3);   // (25 + 0.5) * 2
+  EXPECT_NEAR(s.position.y, 299, 1e-3);  // (200 - 50 - 0.5) * 2
+  e.tfinger.fingerId = 8;                // a second finger is not the pointer
+  EXPECT_FALSE(t.Translate(e, 100, 200, 200, 400, s));
+  e.type = SDL_FINGERUP;
+  EXPECT_FALSE(t.Translate(e, 100, 200, 200, 400, s));
+  e.tfinger.fingerId = 7;
+  ASSERT_TRUE(t.Translate(e, 100, 200, 200, 400, s));
+  EXPECT_FALSE(s.down);
+  // the mouse copy SDL makes of a touch is left out; a right click is no pointer press
+  SDL_Event m{};
+  m.type = SDL_MOUSEBUTTONDOWN;
+  m.button.which = SDL_TOUCH_MOUSEID;
+  m.button.button = SDL_BUTTON_LEFT;
+  EXPECT_FALSE(t.Translate(m, 100, 200, 200, 400, s));
+  m.button.which = 0;
+  m.button.button = SDL_BUTTON_RIGHT;
+  EXPECT_FALSE(t.Translate(m, 100, 200, 200, 400, s));
+}
+
+TEST_F(PointerTest, ClosingTheWindowQuitsTheGame) {
+  for (Uint32 type : {static_cast<Uint32>(SDL_QUIT), static_cast<Uint32>(SDL_WINDOWEVENT)}) {
+    Application::Reset();
+    SDL_Event e{};
+    e.type = type;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(Application::QuitRequested());
+    window_.PumpEvents();
+    EXPECT_TRUE(Application::QuitRequested());
+  }
+}
+
+TEST_F(SdlTest, WindowOnTheDummyDriverSizesTheScreenAndKeepsItAwake) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  SdlWindow window;
+  if (!window.Open({180, 320, 1, -1, "test"})) GTEST_SKIP() << "no dummy video driver here";
+  EXPECT_EQ(Screen::width(), 180);
+  EXPECT_EQ(Screen::height(), 320);
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  window.ApplySettings(0, 30);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+  PixelBuffer b;
+  b.Resize(180, 320);
+  b.Fill(kBlack);
+  window.Present(b);
+  window.Close();
+  EXPECT_FALSE(window.isOpen());
+}
+
+}  // namespace
+}  // namespace engine
