@@ -151,7 +151,7 @@ struct Pool {
   bool updating = false;
   bool killedWhileUpdating = false;       // a listed record other than the one being advanced died
   std::uint32_t advancing = 0xffffffffu;  // the record the pass is advancing
-  int callbackDepth = 0;                  // user callbacks running now (Reset must wait)
+  int callbackDepth = 0;  // user code running now (getters, setters, callbacks): no Update/Reset
 };
 
 Pool g_pool;  // a plain global: the frame step should not pay for a function-static guard
@@ -338,7 +338,13 @@ Quaternion LookRotation(Vector3 dir) {
 }
 
 TweenValue ReadCurrent(const Core& c, Cold& k, Object* obj) {
-  if (c.prop == Prop::Value) return k.getter ? k.getter() : TweenValue{};
+  if (c.prop == Prop::Value) {
+    if (!k.getter) return {};
+    ++P().callbackDepth;
+    const TweenValue v = k.getter();
+    --P().callbackDepth;
+    return v;
+  }
   if (!IsTransformProp(c.prop)) return {};
   const Transform& t = TransformOf(obj);
   switch (c.prop) {
@@ -418,7 +424,9 @@ void ApplyValue(std::uint32_t i, Object* obj, float e) {
   const Core& c = CoreOf(i);
   if (c.prop == Prop::Callback) return;
   if (c.prop == Prop::Value) {
+    ++P().callbackDepth;
     c.setter(ValueAt(i, c, e));
+    --P().callbackDepth;
     return;
   }
   Transform& t = TransformOf(obj);
@@ -1176,7 +1184,7 @@ void Tweens::KillAll(bool complete) {
 
 void Tweens::Update(float scaledDt, float unscaledDt) {
   Pool& p = P();
-  if (p.updating) {
+  if (p.updating || p.callbackDepth > 0) {
     Debug::LogError("Tweens::Update called from a tween callback; ignored");
     return;
   }

@@ -406,6 +406,18 @@ TEST_F(TweenTest, UpdateFromACallbackIsRefused) {
   EXPECT_NEAR(tr->localPosition().x, 1 - 0.9f * 0.9f, 1e-5f);
   EXPECT_TRUE(
       cap.Contains(LogLevel::Error, "Tweens::Update called from a tween callback; ignored"));
+  // Also from a completion run by Complete outside the frame step: the dead record's closure is
+  // still running and its slot must not be freed under it.
+  cap.Clear();
+  std::string owned(40, 'x');  // heap-held: a freed closure shows under the sanitizer
+  std::string seen;
+  Tween t = Tweens::MoveLocalY(*tr, 1, 1.0f).OnComplete([owned, &seen] {
+    Tweens::Update(0, 0);
+    seen = owned;
+  });
+  t.Complete();
+  EXPECT_EQ(seen, owned);
+  EXPECT_EQ(cap.CountOf(LogLevel::Error), 1u);
 }
 
 // --- what is animated -----------------------------------------------------------------------
@@ -549,14 +561,14 @@ TEST_F(TweenTest, BadTimesAreLoggedAndTakenAsZero) {
 
 TEST_F(TweenTest, ResetFromACallbackOnlyKills) {
   LogCapture cap;
-  int big[8] = {1, 2, 3, 4, 5, 6, 7, 8};  // captures that a freed closure would lose
+  std::string owned(40, 'x');  // heap-held: a freed closure shows under the sanitizer
   Tween other = Tweens::MoveLocalY(*tr, 1, 1.0f);
-  Tween t = Tweens::MoveLocalX(*tr, 1, 1.0f).OnComplete([this, big] {
+  Tween t = Tweens::MoveLocalX(*tr, 1, 1.0f).OnComplete([this, owned] {
     Tweens::Reset();
-    log.push_back(std::to_string(big[7]));
+    log.push_back(owned);
   });
   t.Complete();  // outside Update
-  EXPECT_EQ(log, Strings{"8"});
+  EXPECT_EQ(log, Strings{owned});
   EXPECT_FALSE(other.IsActive());
   EXPECT_TRUE(cap.Contains(LogLevel::Error,
                            "Tweens::Reset called from a tween callback; the tweens are killed "
