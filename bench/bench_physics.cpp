@@ -15,6 +15,7 @@ void BM_PhysicsStep300Balls(benchmark::State& state) {
   using namespace engine;
   Scene::Clear();
   Physics::Reset();
+  Physics::SetContinuousCollision(state.range(0) != 0);
   Random::Seed(1);
   pegboard::Board board;
   board.record = false;
@@ -32,8 +33,10 @@ void BM_PhysicsStep300Balls(benchmark::State& state) {
   state.counters["pairs"] = Physics::TouchingPairCount();
   Scene::Clear();
   Physics::Reset();
+  Physics::SetContinuousCollision(true);
 }
-BENCHMARK(BM_PhysicsStep300Balls)->Unit(benchmark::kMicrosecond);
+// Argument: continuous collision on (1, the default) or off (0).
+BENCHMARK(BM_PhysicsStep300Balls)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -87,6 +87,7 @@ struct PendingEvent {
 struct WorldState {
   std::unique_ptr<b2World> world;
   Vector2 gravity = Physics::kDefaultGravity;
+  bool continuous = true;
   std::vector<BodySlot> bodies;
   std::vector<std::uint32_t> freeBodies;
   std::vector<ColliderSlot> colliders;
@@ -108,7 +109,10 @@ WorldState& W() {
 
 b2World& B2() {
   WorldState& w = W();
-  if (!w.world) w.world = std::make_unique<b2World>(b2Vec2(w.gravity.x, w.gravity.y));
+  if (!w.world) {
+    w.world = std::make_unique<b2World>(b2Vec2(w.gravity.x, w.gravity.y));
+    w.world->SetContinuousPhysics(w.continuous);
+  }
   return *w.world;
 }
 
@@ -596,6 +600,12 @@ struct PhysicsAccess {
     std::swap(w.touching, w.next);
   }
 
+  // The Rigidbody a collider's shapes belong to (looked up while it is out of the world).
+  static Rigidbody* BodyRigidbody(const Collider& c) {
+    if (ColliderSlot* cs = SlotOf(c.handle_)) return W().bodies[cs->body].rigidbody;
+    return FindInParents<Rigidbody>(&c.transform());
+  }
+
   static bool Receives(const Collider* c) {
     return c && !Gone(c) && c->gameObject().activeInHierarchy();
   }
@@ -633,7 +643,7 @@ struct PhysicsAccess {
     }
     Collision col;
     col.collider = other;
-    col.rigidbody = FindInParents<Rigidbody>(&other->transform());
+    col.rigidbody = BodyRigidbody(*other);
     col.gameObject = &other->gameObject();
     col.thisCollider = self;
     const float z = self->transform().position().z;
@@ -644,8 +654,7 @@ struct PhysicsAccess {
     col.contactCount = kind == EventKind::Exit ? 0 : p.count;
     GameObject& go = self->gameObject();
     Notify(go, kind, p.trigger, col, *other);
-    if (Rigidbody* rb = FindInParents<Rigidbody>(&self->transform());
-        rb && &rb->gameObject() != &go && Receives(self))
+    if (Rigidbody* rb = BodyRigidbody(*self); rb && &rb->gameObject() != &go && Receives(self))
       Notify(rb->gameObject(), kind, p.trigger, col, *other);
   }
 
@@ -679,9 +688,11 @@ struct PhysicsAccess {
     for (BodySlot& bs : w.bodies)
       if (bs.rigidbody) bs.rigidbody->body_ = {};
     const Vector2 g = w.gravity;
+    const bool continuous = w.continuous;
     std::vector<WeakPtr<Collider>> pending = std::move(w.pending);
     w = WorldState{};
     w.gravity = g;
+    w.continuous = continuous;
     w.pending = std::move(pending);
   }
 };
@@ -701,6 +712,15 @@ Vector2 Physics::gravity() {
 void Physics::SetGravity(Vector2 g) {
   W().gravity = g;
   if (W().world) W().world->SetGravity(ToB2(g));
+}
+
+void Physics::SetContinuousCollision(bool on) {
+  W().continuous = on;
+  if (W().world) W().world->SetContinuousPhysics(on);
+}
+
+bool Physics::continuousCollision() {
+  return W().continuous;
 }
 
 void Physics::SyncTransforms() {

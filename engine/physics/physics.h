@@ -107,6 +107,10 @@ class Physics {
   static void Step(float dt);
   static Vector2 gravity();
   static void SetGravity(Vector2 g);
+  // Dynamic bodies are swept against static ones so that fast balls do not pass through thin
+  // pegs and walls (on by default; about a fifth of a crowded board's step, see the benchmark).
+  static void SetContinuousCollision(bool on);
+  static bool continuousCollision();
 
   // The nearest collider on `layerMask` that a 3D ray meets: for each collider, the ray is cut
   // with the plane z of the collider's object and the point tested against its shapes (chains and

@@ -1,8 +1,9 @@
 #pragma once
-// A small peg board for the determinism test and the physics benchmark: walls of chains, rows
-// of static pegs, a bottom trigger "DeleWall" that sends a ball back to the top (deactivated,
-// moved, activated, as the object pool recycles it), and balls dropped at seeded random places.
-// Every contact and trigger event a ball hears is folded into `hash` with the final positions.
+// A small peg board for the determinism test and the physics benchmark: walls, rows
+// of static pegs (walls are thick boxes), a bottom trigger "DeleWall" that sends a ball back to the
+// top (deactivated, moved, activated, as the object pool recycles it), and balls dropped at seeded
+// random places. Every contact and trigger event a ball hears is folded into `hash` with the final
+// positions.
 
 #include <cstdint>
 #include <cstring>
@@ -58,9 +59,16 @@ struct Board {
   // Builds the board and `ballCount` balls under a root "Board".
   void Build(int ballCount) {
     GameObject* root = GameObject::Create("Board");
-    GameObject* walls = GameObject::Create("Walls", &root->transform());
-    walls->AddComponent<EdgeCollider>()->SetPoints(
-        {{-kHalfWidth, kTop + 2}, {-kHalfWidth, 0}, {kHalfWidth, 0}, {kHalfWidth, kTop + 2}});
+    // Thick boxes for walls: balls squeezed by a crowd are pushed back, not through.
+    const Vector3 wallPos[] = {{-kHalfWidth - 0.25f, kTop / 2 + 5, 0},
+                               {kHalfWidth + 0.25f, kTop / 2 + 5, 0},
+                               {0, -0.25f, 0}};
+    const Vector2 wallSize[] = {{0.5f, kTop + 10}, {0.5f, kTop + 10}, {2 * kHalfWidth + 1, 0.5f}};
+    for (int w = 0; w < 3; ++w) {
+      GameObject* wall = GameObject::Create("Wall", &root->transform());
+      wall->transform().SetPosition(wallPos[w]);
+      wall->AddComponent<BoxCollider>()->SetSize(wallSize[w]);
+    }
     GameObject* dele = GameObject::Create("DeleWall", &root->transform());
     dele->transform().SetPosition({0, 0.3f, 0});
     auto* trigger = dele->AddComponent<BoxCollider>();
@@ -86,16 +94,18 @@ struct Board {
       auto* l = ball->AddComponent<BallListener>();
       l->board = this;
       l->id = static_cast<std::uint64_t>(i);
-      Drop(*ball);
+      // A lattice above the board, so that no two balls start inside each other.
+      const float x = -2.25f + 0.3f * static_cast<float>(i % 16) + Random::Range(0.0f, 0.05f);
+      const float y = kTop + 0.3f * static_cast<float>(i / 16);
+      Drop(*ball, {x, y, 0});
       balls.push_back(ball);
     }
   }
 
   // A random place near the top and a launch force of 200..299 (the board's launch).
-  void Drop(GameObject& ball) {
-    const float x = Random::Range(-2.2f, 2.2f);
-    const float y = kTop - Random::Range(0.0f, 1.5f);
-    ball.transform().SetPosition({x, y, 0});
+  void Drop(GameObject& ball, Vector3 at) {
+    const float x = at.x;
+    ball.transform().SetPosition(at);
     auto* rb = ball.GetComponent<Rigidbody>();
     rb->Sleep();
     rb->AddForce({static_cast<float>(Random::Range(200, 300)) * (x > 0 ? -1.0f : 1.0f), 0, 0});
@@ -104,7 +114,7 @@ struct Board {
   void Recycle(GameObject& ball) {
     ++recycled;
     ball.SetActive(false);
-    Drop(ball);
+    Drop(ball, {Random::Range(-2.2f, 2.2f), kTop + Random::Range(0.0f, 1.5f), 0});
     ball.SetActive(true);
     ball.GetComponent<Rigidbody>()->AddForce({0, -50, 0});
   }
