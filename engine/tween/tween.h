@@ -13,8 +13,13 @@
 //
 // What a tween animates: a transform's world or local position (whole or one axis), its local
 // scale, its world or local rotation (Euler degrees), a world or local path of points, or any
-// float, Vector2, Vector3 or Color through a getter and setter (colour and alpha fades of
-// widgets are one-line shortcuts over To in the widget's own module).
+// float, Vector2, Vector3 or Color through a getter and setter. Colour and alpha fades of
+// widgets are shortcuts over To in the widget's own module, bound to the widget:
+//   Tween DOFade(Image& img, float to, float s) {
+//     return Tweens::To(&img, [p = &img] { return p->color().a; },
+//                       [p = &img](float a) { Color c = p->color(); c.a = a; p->SetColor(c); },
+//                       to, s);
+//   }
 //
 // Timing (one Tweens::Update per frame, step 5 of the frame: scaled tweens with the scaled
 // frame time, then the unscaled ones with the real one):
