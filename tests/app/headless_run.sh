@@ -16,6 +16,10 @@ grep -q "ran 300 frames" <<<"$out" || fail "expected 300 frames of 1/60 s: $out"
 [ "$(sqlite3 "$dir/a/save.db" 'PRAGMA integrity_check')" = ok ] || fail "integrity of a clean run"
 sqlite3 "$dir/a/save.db" '.tables' | grep -q kv || fail "no kv table"
 [ -s "$dir/a/pegstorm.log" ] || fail "no log file beside the save"
+# the default floor unlocks are stored, and announced once in the analytics file
+[ "$(sqlite3 "$dir/a/save.db" "select ivalue from kv where key='SaveUnlockFloor_1'")" = 1 ] \
+  || fail "floor 1's default unlock is not in the save"
+grep -q '"UnlockFloor' "$dir/a/analytics.jsonl" || fail "no UnlockFloor event in analytics.jsonl"
 
 # 2. bad options: status 2 and the usage
 set +e
