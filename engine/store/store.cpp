@@ -5,6 +5,7 @@
 //   [SECTION] Lock         the advisory lock on "<save>.lock"
 //   [SECTION] Opening      validating, moving a bad file aside, creating, loading
 //   [SECTION] Committing   one transaction per commit, retry after failure
+//   [SECTION] Checkpointer copying the journal into the file off the frame
 //   [SECTION] Store        the public operations
 //   [SECTION] Active       the process-wide store
 #include "engine/store/store.h"
@@ -15,13 +16,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -30,10 +35,12 @@
 
 namespace engine {
 
+// The type check is an OR chain rather than IN (...): SQLite builds a temporary table for an IN
+// list on every execution of the statement, which tripled the cost of a frame's commit.
 const char* const Store::kSchema =
     "CREATE TABLE kv (\n"
     "  key    TEXT PRIMARY KEY NOT NULL,\n"
-    "  type   TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),\n"
+    "  type   TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'),\n"
     "  ivalue INTEGER,  -- type 'int': a 32-bit integer\n"
     "  fvalue REAL,     -- type 'float': a finite single-precision number, stored exactly\n"
     "  svalue TEXT      -- type 'string': UTF-8 text\n"
@@ -107,6 +114,75 @@ bool IsCorruptionCode(int rc) {
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
 
+// Copies the write-ahead journal back into the save file on a helper thread. A checkpoint flushes
+// the disk twice (journal, then file), which took up to a tenth of a second on a loaded machine:
+// run inside a frame's commit, as SQLite does by default, it would stall a frame every few
+// seconds. The helper has its own connection, touches nothing else of the store and never logs
+// (the log is the main thread's); the main thread reports its errors.
+class Checkpointer {
+ public:
+  ~Checkpointer() { Stop(); }
+
+  // Asks for one checkpoint soon; starts the thread on first use.
+  void Request(const std::filesystem::path& path, const std::string& vfs) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (requested_) return;
+      requested_ = true;
+    }
+    if (!thread_.joinable()) {
+      stop_ = false;
+      thread_ = std::thread([this, path, vfs] { Run(path, vfs); });
+    }
+    wake_.notify_one();
+  }
+
+  // Waits for a running checkpoint to end and stops the thread (restarted by the next Request).
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    requested_ = false;
+  }
+
+  // The error code of a failed checkpoint since the last call (SQLITE_OK for none).
+  int TakeError() { return error_.exchange(SQLITE_OK, std::memory_order_acq_rel); }
+
+ private:
+  void Run(std::filesystem::path path, std::string vfs) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                             vfs.empty() ? nullptr : vfs.c_str());
+    if (rc != SQLITE_OK) error_.store(rc, std::memory_order_release);
+    // The helper never checkpoints by itself when its connection closes.
+    if (db) sqlite3_wal_autocheckpoint(db, 0);
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        wake_.wait(lock, [this] { return requested_ || stop_; });
+        if (stop_) break;
+        requested_ = false;
+      }
+      if (rc != SQLITE_OK) continue;  // nothing to do without a connection; main falls back
+      // PASSIVE: never waits for the game's writes; what it cannot copy now, the next one does.
+      int r = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      if (r != SQLITE_OK && r != SQLITE_BUSY) error_.store(r, std::memory_order_release);
+    }
+    if (db) sqlite3_close(db);
+  }
+
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool requested_ = false;
+  bool stop_ = false;
+  std::atomic<int> error_{SQLITE_OK};
+};
+
 }  // namespace
 
 struct Store::Impl {
@@ -124,6 +200,7 @@ struct Store::Impl {
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* eraseAll = nullptr;
   int lockFd = -1;
+  Checkpointer checkpointer;
 
   double lastAttempt = -std::numeric_limits<double>::infinity();
   std::uint64_t commits = 0;
@@ -165,6 +242,22 @@ struct Store::Impl {
   bool Commit();
   int WriteAll();
   void Checkpoint();
+  void ReportCheckpointErrors();
+
+  // After every commit: hands the checkpoint to the helper once the journal is long.
+  static int OnWal(void* arg, sqlite3* db, const char*, int pages) {
+    Impl& m = *static_cast<Impl*>(arg);
+    const int limit = m.def.checkpointPages;
+    if (pages < limit) return SQLITE_OK;
+    if (pages >= limit * 8) {
+      // The helper cannot keep up (or cannot open the file): copy here, once in a long while,
+      // so that the journal stays bounded whatever happens.
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      return SQLITE_OK;
+    }
+    m.checkpointer.Request(m.def.path, m.def.vfs);
+    return SQLITE_OK;
+  }
   std::string Error(int rc) const;
 };
 
@@ -255,6 +348,7 @@ std::string Store::Impl::Error(int rc) const {
 }
 
 void Store::Impl::CloseDb() {
+  checkpointer.Stop();
   for (sqlite3_stmt** st : {&begin, &commit, &rollback, &upsert, &erase, &eraseAll}) {
     sqlite3_finalize(*st);
     *st = nullptr;
@@ -330,6 +424,8 @@ OpenResult Store::Impl::OpenDb(std::string& reason) {
   // commits, never consistency.
   rc = Run(db, "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return fail(rc, "setting synchronous");
+  // Replaces SQLite's own checkpoint inside the commit (see Checkpointer).
+  if (def.checkpointPages > 0) sqlite3_wal_hook(db, &Impl::OnWal, this);
 
   if (fresh) {
     std::string sql = std::string("BEGIN IMMEDIATE;\n") + kSchema + "COMMIT;";
@@ -539,8 +635,18 @@ bool Store::Impl::Commit() {
   return true;
 }
 
+void Store::Impl::ReportCheckpointErrors() {
+  if (int rc = checkpointer.TakeError(); rc != SQLITE_OK) {
+    Debug::LogWarning(
+        Format("Store: a background checkpoint of {0} failed: {1} (code {2}); the "
+               "journal still holds every commit",
+               PathText(def.path), sqlite3_errstr(rc), rc));
+  }
+}
+
 void Store::Impl::Checkpoint() {
   if (!db) return;
+  checkpointer.Stop();  // TRUNCATE needs the checkpoint lock the helper may hold
   int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   // A reader (the sqlite3 tool, say) can hold the log open; the data is safe in the log anyway.
   if (rc != SQLITE_OK) {
@@ -709,6 +815,7 @@ void Store::EndFrame() {
   if (now - m.lastAttempt < m.def.commitInterval - kEarlyFrameSlack) return;
   m.lastAttempt = now;
   m.Commit();
+  m.ReportCheckpointErrors();
 }
 
 bool Store::Save() {
@@ -716,6 +823,7 @@ bool Store::Save() {
   if (!m.db) return true;
   bool ok = m.Commit();
   m.Checkpoint();
+  m.ReportCheckpointErrors();
   return ok;
 }
 

@@ -18,7 +18,7 @@
 //
 //   CREATE TABLE kv (
 //     key    TEXT PRIMARY KEY NOT NULL,
-//     type   TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),
+//     type   TEXT NOT NULL CHECK (type = 'int' OR type = 'float' OR type = 'string'),
 //     ivalue INTEGER,  -- type 'int': a 32-bit integer
 //     fvalue REAL,     -- type 'float': a finite single-precision number, stored exactly
 //     svalue TEXT      -- type 'string': UTF-8 text
@@ -28,7 +28,8 @@
 // another process) on the same save refuses to open. A file that is not a store (garbage, another
 // schema, failed integrity check) is moved aside to "<save>.corrupt-YYYYMMDD-HHMMSS" and the store
 // starts empty. A failing write is logged; its keys stay dirty and are written by a later frame.
-// Failures are logged through engine::Debug, never thrown. Main thread only.
+// Failures are logged through engine::Debug, never thrown. Main thread only (a helper thread of
+// the store's own copies the journal into the file now and then; see StoreDef::checkpointPages).
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,10 @@ struct StoreDef {
   std::function<double()> clock;
   // SQLite VFS name; empty for the default. Tests pass a fault-injecting shim.
   std::string vfs;
+  // Journal length (pages) from which a helper thread copies the journal into the file, so that
+  // no frame waits for the disk flushes of a checkpoint. 0: SQLite checkpoints inside the
+  // commit, on the calling thread (at 1000 pages).
+  int checkpointPages = 1000;
 };
 
 class Store {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -195,6 +196,34 @@ TEST(Store, NegativeZeroIsStoredAsZero) {
   EXPECT_EQ(s.TypeOf("zero"), StoreType::Float);
   EXPECT_FALSE(std::signbit(s.GetFloat("zero", 1)));
   EXPECT_EQ(s.GetFloat("zero", 1), 0.0f);
+}
+
+// A long real-time run: the journal is copied into the file off the frame and never grows
+// without bound; a Save empties it.
+TEST(Store, JournalStaysBoundedOverALongRun) {
+  for (int pages : {50, 0}) {  // the helper thread; SQLite's own checkpoint in the commit
+    SCOPED_TRACE(pages);
+    ClockedSave save;
+    StoreDef def = save.Def();
+    def.checkpointPages = pages;
+    Store s;
+    ASSERT_TRUE(s.Open(def));
+    std::uintmax_t largest = 0;
+    for (int frame = 0; frame < 3000; ++frame) {
+      for (int k = 0; k < 20; ++k) s.SetInt("key" + std::to_string(k * 17 % 300), frame);
+      save.now += 1.0 / 60;
+      s.EndFrame();
+      ASSERT_FALSE(s.HasPendingChanges());
+      largest = std::max(largest, std::filesystem::file_size(save.dir.Path() / "save.db-wal"));
+    }
+    // At most eight times the limit before the commit copies it itself (about 4 KiB a page).
+    std::uintmax_t bound = static_cast<std::uintmax_t>((pages ? pages : 1000) * 8 + 16) * 4200;
+    EXPECT_LT(largest, bound);
+    EXPECT_EQ(test::IntegrityCheck(save.Path()), "ok");
+    EXPECT_EQ(ReadRawRows(save.Path())["key17"], "int:2999");
+    EXPECT_TRUE(s.Save());
+    EXPECT_EQ(std::filesystem::file_size(save.dir.Path() / "save.db-wal"), 0u);
+  }
 }
 
 TEST(Store, SettingTheSameValueMarksNothing) {
