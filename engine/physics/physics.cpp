@@ -372,14 +372,17 @@ struct PhysicsAccess {
             Format("Physics: edge of \"{0}\" needs more points", collider->gameObject().name()));
         return;
       }
-      std::vector<b2Vec2> v(pts.size());
-      for (std::size_t i = 0; i < pts.size(); ++i) v[i] = ToBody(pts[i]);
-      b2ChainShape shape;
-      if (loop)
-        shape.CreateLoop(v.data(), static_cast<int>(v.size()));
-      else
-        shape.CreateChain(v.data(), static_cast<int>(v.size()), v.front(), v.back());
-      Add(shape);
+      // Separate two-sided edges: the library's chains collide on one side only, and a wall
+      // must hold balls from either side.
+      const std::size_t n = pts.size();
+      const std::size_t edges = loop ? n : n - 1;
+      for (std::size_t k = 0; k < edges; ++k) {
+        const b2Vec2 a = ToBody(pts[k]), b = ToBody(pts[(k + 1) % n]);
+        if (b2DistanceSquared(a, b) <= b2_linearSlop * b2_linearSlop) continue;
+        b2EdgeShape shape;
+        shape.SetTwoSided(a, b);
+        Add(shape);
+      }
     }
   };
 

@@ -330,7 +330,7 @@ class PolygonCollider : public Collider {
   std::vector<Vector2> points_;
 };
 
-// A chain of edges for walls (one-sided to nothing: balls bounce off both sides). "points"
+// A chain of edges for walls; each edge holds balls from both sides. "points"
 // [[x, y], ...] (at least 2), "loop".
 class EdgeCollider : public Collider {
  public:

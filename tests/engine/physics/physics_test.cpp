@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/debug.h"
 #include "physics_fixture.h"
 
 namespace engine::phystest {
@@ -153,6 +154,28 @@ TEST_F(PhysicsTest, CapsuleIsOneColliderOfThreeShapes) {
   EXPECT_TRUE(cap->OverlapPoint({0, 0.95f}));       // inside the top circle
   EXPECT_TRUE(cap->OverlapPoint({0.28f, 0}));       // inside the box
   EXPECT_FALSE(cap->OverlapPoint({0.28f, 0.98f}));  // outside the rounded corner
+}
+
+TEST_F(PhysicsTest, ChainWallsHoldBallsAndPolygonsMustBeConvexAreas) {
+  GameObject* floor = GameObject::Create("Floor");
+  floor->AddComponent<EdgeCollider>()->SetPoints({{-2, 1}, {-2, 0}, {2, 0}, {2, 1}});
+  GameObject* ball = Ball("Ball", {0, 1, 0});
+  Steps(100);
+  EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.02f);               // rests on the chain
+  EXPECT_EQ(Physics::OverlapPoint({0, 0}, Physics::kAllLayers), nullptr);  // a chain has no inside
+
+  GameObject* tri = GameObject::Create("Tri");
+  tri->transform().SetPosition({5, 0, 0});
+  tri->transform().SetEulerAngles({0, 0, 90});  // rotated a quarter turn about z
+  auto* poly = tri->AddComponent<PolygonCollider>();
+  poly->SetPoints({{0, 0}, {2, 0}, {0, 1}});
+  Steps(1);
+  EXPECT_TRUE(poly->OverlapPoint({4.8f, 1.5f}));   // (1.5, 0.2) local, turned
+  EXPECT_FALSE(poly->OverlapPoint({6.5f, 0.2f}));  // where it would be unturned
+  LogCapture log;
+  poly->SetPoints({{0, 0}, {1, 0}, {2, 0}});  // no area: logged, no shape
+  EXPECT_EQ(log.CountOf(LogLevel::Warning), 1u);
+  EXPECT_FALSE(poly->OverlapPoint({4.8f, 1.5f}));
 }
 
 // --- leaving the world inside a dispatch ------------------------------------------------------
