@@ -68,7 +68,11 @@ struct Projector {
 
   Vector3 operator()(Vector3 world) const {
     if (identity) return world;
-    Vector3 local = inverse * (world - position);
+    return FromLocal(inverse * (world - position));
+  }
+  // A point already in the camera's frame (x right, y up, z forward).
+  Vector3 FromLocal(Vector3 local) const {
+    if (identity) return local;
     float sx = half.x, sy = half.y;
     if (!ortho) {
       // the camera's own guard against a point on its plane
@@ -79,6 +83,9 @@ struct Projector {
     return {pixels.x + (0.5f + 0.5f * local.x / sx) * pixels.width,
             pixels.y + (0.5f + 0.5f * local.y / sy) * pixels.height, local.z};
   }
+  // Into the camera's frame: a point, and a direction (no translation).
+  Vector3 ToLocal(Vector3 world) const { return identity ? world : inverse * (world - position); }
+  Vector3 ToLocalDirection(Vector3 d) const { return identity ? d : inverse * d; }
   // True when a point at camera depth z is drawn.
   bool Visible(float z) const { return identity || (z >= nearClip && z <= farClip); }
 };
@@ -239,6 +246,37 @@ struct FrameRenderer::Impl {
     return metrics.emplace(px, m).first->second;
   }
 
+  // Backends hand over whole line-high cells; keeping only the rows and columns with ink halves
+  // the pixels a text touches.
+  static void Trim(GlyphBitmap& g) {
+    int x0 = g.width, x1 = -1, y0 = g.height, y1 = -1;
+    for (int y = 0; y < g.height; ++y)
+      for (int x = 0; x < g.width; ++x)
+        if (g.alpha[static_cast<std::size_t>(y) * g.width + x]) {
+          x0 = std::min(x0, x);
+          x1 = std::max(x1, x);
+          y0 = std::min(y0, y);
+          y1 = std::max(y1, y);
+        }
+    if (x1 < 0) {  // no ink (a space)
+      g.width = g.height = 0;
+      g.alpha.clear();
+      return;
+    }
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    if (w == g.width && h == g.height) return;
+    std::vector<std::uint8_t> a(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        a[static_cast<std::size_t>(y) * w + x] =
+            g.alpha[static_cast<std::size_t>(y + y0) * g.width + x + x0];
+    g.left += x0;
+    g.top -= y0;
+    g.width = w;
+    g.height = h;
+    g.alpha = std::move(a);
+  }
+
   const CachedGlyph& Glyph(char32_t cp, int px) {
     const std::uint64_t key = static_cast<std::uint64_t>(px) << 32 | cp;
     auto it = glyphs.find(key);
@@ -253,6 +291,7 @@ struct FrameRenderer::Impl {
         g.present = false;  // a backend bug must not read past the mask
       }
     }
+    if (g.present) Trim(g.bitmap);
     if (!g.present) {
       g.bitmap = {};
       g.bitmap.advance = cp == '\n' ? 0 : std::max(1, px / 2);
@@ -274,7 +313,7 @@ struct FrameRenderer::Impl {
       if (a == 255) {
         std::fill(row + x0, row + x1, opaque);
       } else {
-        for (int x = x0; x < x1; ++x) row[x] = draw::Blend(row[x], r, g, b, a);
+        draw::BlendSpan(row + x0, x1 - x0, r, g, b, a);
       }
     });
   }
@@ -557,28 +596,33 @@ struct FrameRenderer::Impl {
     }
   }
 
-  // Object-local point to screen through the object's world placement (read once per object).
+  // The object's x-y plane in the camera's frame, read once per object: a local point (x, y) is
+  // origin + x * ax + y * ay there (the shapes are flat, so z never enters).
   struct Placement {
-    Vector3 position;
-    Quaternion rotation;
-    Vector3 scale;
+    Vector3 origin, ax, ay;
+    const Projector* proj;
     Vector3 operator()(Vector3 local) const {
-      return position + rotation * Vector3::Scale(local, scale);
+      return proj->FromLocal(origin + ax * local.x + ay * local.y);
     }
-    static Placement Of(const Transform& t) { return {t.position(), t.rotation(), t.lossyScale()}; }
+    static Placement Of(const Transform& t, const Projector& p) {
+      const Quaternion r = t.rotation();
+      const Vector3 s = t.lossyScale();
+      return {p.ToLocal(t.position()), p.ToLocalDirection(r * Vector3{s.x, 0, 0}),
+              p.ToLocalDirection(r * Vector3{0, s.y, 0}), &p};
+    }
   };
 
   void DrawMesh(const MeshRenderer& m, const Projector& proj, const ClipRect& clip) {
     const Material* mat = m.drawMaterial();
     Color color = m.color;
     if (mat) color = Multiply(color, mat->color);
-    const Placement place = Placement::Of(m.transform());
+    const Placement place = Placement::Of(m.transform(), proj);
     std::shared_ptr<const Sprite> tex;
     if (mat && !mat->texture.empty()) tex = Sprites::Load(mat->texture);
     if (tex && !tex->plain && m.shape == MeshShape::Box) {
       const float w = m.size.x, h = m.size.y;
-      Vector3 c[4] = {proj(place({-w / 2, -h / 2, 0})), proj(place({-w / 2, h / 2, 0})),
-                      proj(place({w / 2, h / 2, 0})), proj(place({w / 2, -h / 2, 0}))};
+      Vector3 c[4] = {place({-w / 2, -h / 2, 0}), place({-w / 2, h / 2, 0}),
+                      place({w / 2, h / 2, 0}), place({w / 2, -h / 2, 0})};
       for (const auto& v : c)
         if (!proj.Visible(v.z)) return;
       DrawQuad(c, clip, color, ImageOf(*tex), tex->rect, false, false, FillSpec{});
@@ -591,7 +635,7 @@ struct FrameRenderer::Impl {
     ShapeOutline(m, local, n);
     poly.clear();
     for (int i = 0; i < n; ++i) {
-      Vector3 s = proj(place({local[i].x, local[i].y, 0}));
+      Vector3 s = place({local[i].x, local[i].y, 0});
       if (!proj.Visible(s.z)) return;
       poly.push_back(Vector2(s));
     }
@@ -601,12 +645,11 @@ struct FrameRenderer::Impl {
 
   void DrawSprite(const SpriteRenderer& s, const Projector& proj, const ClipRect& clip) {
     const Sprite& sp = *s.sprite;
-    const Placement place = Placement::Of(s.transform());
+    const Placement place = Placement::Of(s.transform(), proj);
     const Vector2 size = sp.worldSize();
     const float x0 = -sp.pivot.x * size.x, y0 = -sp.pivot.y * size.y;
     const float x1 = x0 + size.x, y1 = y0 + size.y;
-    Vector3 c[4] = {proj(place({x0, y0, 0})), proj(place({x0, y1, 0})), proj(place({x1, y1, 0})),
-                    proj(place({x1, y0, 0}))};
+    Vector3 c[4] = {place({x0, y0, 0}), place({x0, y1, 0}), place({x1, y1, 0}), place({x1, y0, 0})};
     for (const auto& v : c)
       if (!proj.Visible(v.z)) return;
     Color tint = s.color;
@@ -817,7 +860,13 @@ struct FrameRenderer::Impl {
     stats = {};
     out = &buffer;
     buffer.Resize(Screen::width(), Screen::height());
-    buffer.Fill(PackRgba(0, 0, 0, 255));
+    // Black where no camera clears; the first camera usually covers it all, so skip it then.
+    const auto& cams = Camera::AllCameras();
+    const bool covered = !cams.empty() &&
+                         (cams.front()->clearFlags() == CameraClearFlags::SolidColor ||
+                          cams.front()->clearFlags() == CameraClearFlags::Skybox) &&
+                         cams.front()->rect() == Rect{0, 0, 1, 1};
+    if (!covered) buffer.Fill(PackRgba(0, 0, 0, 255));
     Canvas::UpdateAll();
 
     world.clear();

@@ -35,6 +35,20 @@ inline std::uint32_t Blend(std::uint32_t dst, int r, int g, int b, int a) {
                   oa > 255 ? 255 : oa);
 }
 
+// Source-over of one colour with coverage 1..254 along a run of pixels (the blend of Blend with
+// the colour's products taken once).
+inline void BlendSpan(std::uint32_t* p, int n, int r, int g, int b, int a) {
+  const int ia = 255 - a;
+  const int sr = r * a + 128, sg = g * a + 128, sb = b * a + 128, sa = a * 255 + 128;
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t d = p[i];
+    int vr = sr + ChannelR(d) * ia, vg = sg + ChannelG(d) * ia, vb = sb + ChannelB(d) * ia,
+        va = sa + ChannelA(d) * ia;
+    p[i] = PackRgba((vr + (vr >> 8)) >> 8, (vg + (vg >> 8)) >> 8, (vb + (vb >> 8)) >> 8,
+                    (va + (va >> 8)) >> 8);
+  }
+}
+
 // Calls span(y, xBegin, xEnd) for every covered run of pixels of the polygon (even-odd rule, so
 // concave outlines work), clipped to `clip`. `xs` is scratch kept by the caller.
 template <typename Span>

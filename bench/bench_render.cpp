@@ -1,0 +1,134 @@
+// The software renderer: one 540 x 960 frame with 300 board shapes (balls, pillars, walls) seen
+// through an orthographic camera and 50 interface texts over them (target <= 4 ms), drawn with the
+// system fonts; and the text cache: the first frame rasterises every distinct glyph, the second
+// none. Warm frames must allocate nothing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "bench/support/alloc_counter.h"
+#include "engine/core/random.h"
+#include "engine/draw/frame_renderer.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/screen.h"
+#include "engine/render/sdl/sdl_draw_assets.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/ui.h"
+
+namespace {
+
+using namespace engine;
+
+// The scene the benchmarks draw (also a fair picture of a busy board).
+void BuildBoard() {
+  Scene::Clear();
+  Screen::SetSize(540, 960);
+  RegisterUiComponents();
+  Random::Seed(7);
+  GameObject* camGo = GameObject::Create("MainCamera");
+  camGo->transform().SetPosition({0, 0, -10});
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->SetOrthographic(true);
+  cam->SetOrthographicSize(8);
+  cam->SetClearFlags(CameraClearFlags::SolidColor);
+  cam->SetBackgroundColor({0.1f, 0.12f, 0.2f, 1});
+  for (int i = 0; i < 300; ++i) {
+    GameObject* go = GameObject::Create("Shape");
+    go->transform().SetPosition({Random::Range(-4.0f, 4.0f), Random::Range(-7.0f, 7.0f), 0});
+    auto* m = go->AddComponent<MeshRenderer>();
+    switch (i % 3) {
+      case 0:  // a ball, 0.3 units across
+        m->shape = MeshShape::Circle;
+        m->size = {0.3f, 0.3f};
+        m->color = {1, 0.8f, 0.2f, 1};
+        break;
+      case 1:  // a pillar
+        m->shape = MeshShape::Capsule;
+        m->size = {0.4f, 1.0f};
+        m->color = {0.3f, 0.7f, 1, 1};
+        break;
+      default:  // a wall piece, half transparent
+        m->shape = MeshShape::Box;
+        m->size = {1.0f, 0.2f};
+        m->color = {0.8f, 0.3f, 0.3f, 0.6f};
+        go->transform().SetEulerAngles({0, 0, Random::Range(0.0f, 180.0f)});
+        break;
+    }
+  }
+  GameObject* canvasGo = GameObject::Create("Canvas");
+  canvasGo->AddComponent<Canvas>();
+  canvasGo->AddComponent<CanvasScaler>();
+  for (int i = 0; i < 50; ++i) {
+    GameObject* go = GameObject::Create("Label", &canvasGo->transform());
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->SetSizeDelta({300, 50});
+    rt->SetAnchoredPosition({(i % 2 ? 180.0f : -180.0f), -600.0f + 25 * i});
+    auto* t = go->AddComponent<Text>();
+    t->SetText("Gold " + std::to_string(1000 + i * 37) +
+               (i % 5 == 0 ? " \xE9\x87\x91\xE5\xB8\x81" : ""));
+    t->fontSize = 28;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->SetColor(Color::white());
+  }
+}
+
+SdlDrawAssets& Assets() {
+  static SdlDrawAssets assets;
+  return assets;
+}
+
+void BM_Frame300Shapes50Texts(benchmark::State& state) {
+  BuildBoard();
+  FrameRenderer renderer(&Assets());
+  PixelBuffer picture;
+  renderer.Render(picture);  // warm: glyphs and buffers
+  renderer.Render(picture);
+  const auto before = bench::AllocCount();
+  for (auto _ : state) {
+    renderer.Render(picture);
+    benchmark::DoNotOptimize(picture.pixels.data());
+  }
+  state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
+  state.counters["worldItems"] = renderer.stats().worldItems;
+  state.counters["texts"] = renderer.stats().texts;
+  state.counters["glyphsDrawn"] = renderer.stats().glyphsDrawn;
+  state.counters["glyphsRasterized"] = renderer.stats().glyphsRasterized;
+  Scene::Clear();
+}
+BENCHMARK(BM_Frame300Shapes50Texts)->Unit(benchmark::kMillisecond);
+
+// A fresh renderer each time: the first frame pays for every distinct glyph; the second is
+// measured beside it and must rasterise none.
+void BM_TextCacheFirstAndSecondFrame(benchmark::State& state) {
+  BuildBoard();
+  PixelBuffer picture;
+  int firstGlyphs = 0, secondGlyphs = 0;
+  double first = 0, second = 0;
+  for (auto _ : state) {
+    FrameRenderer renderer(&Assets());
+    auto t0 = std::chrono::steady_clock::now();
+    renderer.Render(picture);
+    auto t1 = std::chrono::steady_clock::now();
+    firstGlyphs = renderer.stats().glyphsRasterized;
+    renderer.Render(picture);
+    auto t2 = std::chrono::steady_clock::now();
+    secondGlyphs = renderer.stats().glyphsRasterized;
+    first += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    second += std::chrono::duration<double, std::milli>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["firstFrameGlyphs"] = firstGlyphs;
+  state.counters["secondFrameGlyphs"] = secondGlyphs;
+  state.counters["firstFrame_ms"] = first / n;
+  state.counters["secondFrame_ms"] = second / n;
+  if (secondGlyphs != 0) state.SkipWithError("the second frame rasterised glyphs");
+  Scene::Clear();
+}
+BENCHMARK(BM_TextCacheFirstAndSecondFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
