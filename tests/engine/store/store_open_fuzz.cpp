@@ -19,17 +19,26 @@
 
 namespace {
 
-std::filesystem::path FuzzDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pegstorm-fuzz-XXXXXX";
-  if (!::mkdtemp(tmpl.data())) std::abort();
-  return tmpl;
-}
+// One folder per process, removed at exit.
+struct FuzzDir {
+  std::filesystem::path path;
+  FuzzDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pegstorm-fuzz-XXXXXX";
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    path = tmpl;
+  }
+  ~FuzzDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::filesystem::path dir = FuzzDir();
+  static const FuzzDir fuzzDir;
+  const std::filesystem::path& dir = fuzzDir.path;
   engine::Debug::SetEchoToStderr(false);
   std::error_code ec;
   for (auto& e : std::filesystem::directory_iterator(dir, ec))
