@@ -3,7 +3,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/app/application.h"
 #include "engine/core/debug.h"
+#include "engine/core/time.h"
 #include "physics_fixture.h"
 
 namespace engine::phystest {
@@ -330,6 +332,23 @@ TEST_F(PhysicsTest, TemplatesFillTheComponents) {
   EXPECT_FLOAT_EQ(col->radius(), 0.15f);
   EXPECT_FLOAT_EQ(col->bounciness(), 0.6f);
   EXPECT_TRUE(col->isTrigger());
+}
+
+}  // namespace
+}  // namespace engine::phystest
+
+namespace engine::phystest {
+namespace {
+
+TEST_F(PhysicsTest, FrameLoopRunsOneStepPerFixedIntervalOfScaledTime) {
+  InstallPhysicsStep();
+  GameObject* ball = Ball("Ball", {0, 0, 0});
+  const std::uint64_t before = Physics::StepCount();
+  Application::Frame(0.1f);  // five fixed steps of 0.02 s
+  EXPECT_EQ(Physics::StepCount() - before, 5u);
+  EXPECT_LT(ball->transform().position().y, 0.0f);
+  Application::Reset();
+  Time::Reset();
 }
 
 }  // namespace
