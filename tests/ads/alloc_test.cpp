@@ -1,10 +1,8 @@
 // The facade's per-frame step allocates nothing: idle, counting the interstitial interval and the
-// throttles, and while an advertisement plays. The whole test program's operator new is replaced
-// to count heap allocations.
+// throttles, and while an advertisement plays.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include "tests/support/alloc_counter.h"
 
 #include "ads/ad_manager.h"
 #include "ads/sdk_bundle.h"
@@ -13,37 +11,6 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/scene.h"
 #include "framework/singleton.h"
-
-namespace {
-std::size_t g_allocs = 0;
-}
-
-// These operators are the matching pair (malloc/free), but GCC cannot see that once the sanitizer
-// build inlines them into the standard library's callers.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  return operator new(n);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace pegstorm {
 namespace {
@@ -63,9 +30,9 @@ TEST(AdManagerAllocTest, FrameStepAllocatesNothingOnceWarm) {
   ads->rewardLogEvent.AddDelayTime();
   for (int i = 0; i < 5; ++i) engine::Application::Frame(0.02f);
 
-  const std::size_t before = g_allocs;
+  const std::size_t before = engine::test::AllocCount();
   for (int i = 0; i < 1000; ++i) engine::Application::Frame(0.02f);
-  EXPECT_EQ(g_allocs - before, 0u);
+  EXPECT_EQ(engine::test::AllocCount() - before, 0u);
   EXPECT_TRUE(ads->IsPlayingAD) << "still showing: the frames above ran a show in progress";
   EXPECT_GT(ads->curInterTime, 20.0f) << "and counted the interval";
   EXPECT_EQ(ads->InterstitialAdCount(), 1);

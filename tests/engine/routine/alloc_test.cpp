@@ -1,39 +1,13 @@
 // Once the frame pool and the scheduler's arrays are warm, starting, running and ending routines
-// allocates nothing. The whole test program's operator new is replaced to count heap allocations.
+// allocates nothing.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include "tests/support/alloc_counter.h"
 
 #include "engine/core/time.h"
 #include "engine/routine/detail/frame_pool.h"  // module-internal: the pool's own counters
 #include "engine/routine/routine.h"
-
-namespace {
-std::size_t g_allocs = 0;
-}
-
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  return operator new(n);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace engine {
 namespace {
@@ -78,9 +52,9 @@ TEST(RoutineAllocation, WarmStartsAndTicksAllocateNothing) {
   const int expected = Round();  // warms the pool, the slots and the order list
   EXPECT_EQ(expected, 3 + 1 + 1 + 1);
   const auto poolBefore = detail::GetRoutineFramePoolStats();
-  const std::size_t before = g_allocs;
+  const std::size_t before = engine::test::AllocCount();
   for (int i = 0; i < 100; ++i) ASSERT_EQ(Round(), expected);
-  const std::size_t allocs = g_allocs - before;
+  const std::size_t allocs = engine::test::AllocCount() - before;
   EXPECT_EQ(allocs, 0u);
   const auto poolAfter = detail::GetRoutineFramePoolStats();
   EXPECT_EQ(poolAfter.chunks, poolBefore.chunks);
@@ -95,12 +69,12 @@ TEST(RoutineAllocation, ManyFramesOfOneClassShareChunks) {
   const auto stats = detail::GetRoutineFramePoolStats();
   EXPECT_EQ(stats.framesInUse, 1000u);
   EXPECT_LE(stats.chunks, 20u);  // 16 KiB chunks, not one allocation a frame
-  const std::size_t before = g_allocs;
+  const std::size_t before = engine::test::AllocCount();
   for (int f = 0; f < 9; ++f) {
     Time::BeginFrame(0.1f);
     Routines::Tick();
   }
-  EXPECT_EQ(g_allocs - before, 0u);
+  EXPECT_EQ(engine::test::AllocCount() - before, 0u);
   EXPECT_EQ(steps, 0);
   Time::BeginFrame(0.1f);
   Routines::Tick();

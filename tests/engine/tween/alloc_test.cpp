@@ -1,40 +1,13 @@
-// Once the pool is warm, starting, running and ending tweens of every kind allocates nothing. The
-// whole test program's operator new is replaced to count heap allocations.
+// Once the pool is warm, starting, running and ending tweens of every kind allocates nothing.
 
 #include "engine/tween/small_function.h"  // first: it stands on its own
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
+#include "tests/support/alloc_counter.h"
 
 #include "engine/tween/tween.h"
 #include "tests/engine/tween/tween_fixture.h"
-
-namespace {
-std::size_t g_allocs = 0;
-}
-
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  return operator new(n);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace engine {
 namespace {
@@ -73,10 +46,10 @@ TEST_F(TweenAllocTest, WarmPoolStartsAndRunsTweensWithoutAllocating) {
   }
   ASSERT_EQ(Tweens::ActiveCount(), 0);
   done = 0;
-  const std::size_t before = g_allocs;
+  const std::size_t before = engine::test::AllocCount();
   Round(*tr, values, 1000, done);
   Step(0.1f, 10);
-  EXPECT_EQ(g_allocs - before, 0u);
+  EXPECT_EQ(engine::test::AllocCount() - before, 0u);
   EXPECT_EQ(done, 1000 + 1 + 2 + 1);
   EXPECT_EQ(Tweens::ActiveCount(), 0);
 }
@@ -90,7 +63,7 @@ TEST(SmallFunctionTest, HoldsCallablesInlineAndMovesThem) {
     int operator()(int x) const { return x + 1; }
   };
   int alive = 0;
-  const std::size_t before = g_allocs;
+  const std::size_t before = engine::test::AllocCount();
   {
     SmallFunction<int(int)> f = Counted(&alive);
     EXPECT_EQ(alive, 1);
@@ -106,7 +79,7 @@ TEST(SmallFunctionTest, HoldsCallablesInlineAndMovesThem) {
     EXPECT_EQ(big(), 10);
   }
   EXPECT_EQ(alive, 0);
-  EXPECT_EQ(g_allocs - before, 0u);
+  EXPECT_EQ(engine::test::AllocCount() - before, 0u);
   static_assert(sizeof(SmallFunction<void()>) == 64);
 }
 
