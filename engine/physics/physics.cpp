@@ -99,6 +99,7 @@ struct WorldState {
   std::vector<Collider*> scratch;
   std::uint64_t serial = 0;
   std::uint64_t steps = 0;
+  bool dispatching = false;
   int liveBodies = 0, liveColliders = 0;
 };
 
@@ -663,6 +664,8 @@ struct PhysicsAccess {
 
   static void Dispatch() {
     WorldState& w = W();
+    if (w.dispatching) return;  // the walk below already picks up what was added
+    w.dispatching = true;
     // The queue may grow while it is walked (objects leaving during a callback add Exits).
     for (std::size_t i = 0; i < w.events.size(); ++i) {
       const PendingEvent e = w.events[i];
@@ -670,6 +673,13 @@ struct PhysicsAccess {
       DeliverSide(e.pair, e.kind, false);
     }
     w.events.clear();
+    w.dispatching = false;
+  }
+
+  // A collider or body torn down with its object: its partners hear the Exit now, while the
+  // object still exists, instead of at the next step when it may already be deleted.
+  static void FlushIfDestroyed(const Component& c) {
+    if (Gone(&c) && !W().events.empty()) Dispatch();
   }
 
   static void Step(float dt) {
@@ -900,6 +910,7 @@ void Rigidbody::OnEnable() {
 
 void Rigidbody::OnDisable() {
   PhysicsAccess::RemoveBody(*this);
+  PhysicsAccess::FlushIfDestroyed(*this);
 }
 
 void Rigidbody::Apply() {
@@ -1060,6 +1071,7 @@ void Collider::OnEnable() {
 
 void Collider::OnDisable() {
   PhysicsAccess::Detach(*this);
+  PhysicsAccess::FlushIfDestroyed(*this);
 }
 
 void Collider::SetIsTrigger(bool on) {

@@ -41,7 +41,11 @@
 // enabled PhysicsListener behaviours on the collider's object and, when different, on its
 // Rigidbody's object. A callback may destroy, deactivate or recycle objects, change velocities or
 // add forces: events of colliders that left the world are dropped, and their partners receive an
-// Exit in the same dispatch. A destroyed or inactive side receives nothing.
+// Exit in the same dispatch. A destroyed or inactive side receives nothing; an active object whose
+// collider was switched off hears its Exit. When an object is destroyed at the end of a frame
+// while touching, its partners hear the Exit then (during the destruction, while both exist).
+// Touching is judged at the start of each step (before the solver moves the bodies), so the step
+// that throws a ball off may still report a Stay; the Exit follows on the next step.
 
 #include <cstdint>
 #include <span>
@@ -177,7 +181,8 @@ class Rigidbody : public Behaviour {
   bool bullet() const { return bullet_; }
   void SetBullet(bool on);
 
-  // World velocity in units/s (z is always 0). Kept while the body is out of the world.
+  // World velocity in units/s (z is always 0). Set while out of the world, it is the velocity
+  // the body starts with when it enters; a body that leaves the world starts again at rest.
   Vector3 velocity() const;
   void SetVelocity(Vector3 v);
   float angularVelocity() const;  // degrees/s about z

@@ -245,6 +245,24 @@ TEST_F(PhysicsTest, ReceiverDestroyingItselfStopsItsOwnEventsOnly) {
   EXPECT_EQ(boxProbe->Count("Stay:Ball"), 0);
 }
 
+TEST_F(PhysicsTest, ObjectDestroyedBetweenStepsSendsExitBeforeItIsDeleted) {
+  GameObject* box = Box("Box", {0, 0, 0}, {4, 0.5f});
+  auto* boxProbe = box->AddComponent<Probe>();
+  GameObject* zone = Box("Zone", {0, 0.5f, 0}, {4, 0.5f}, true);
+  auto* zoneProbe = zone->AddComponent<Probe>();
+  GameObject* ball = Ball("Ball", {0, 1, 0});
+  Steps(60);
+  ASSERT_EQ(boxProbe->Count("Enter:Ball"), 1);
+  ASSERT_EQ(zoneProbe->Count("TriggerEnter:Ball"), 1);
+  GameObject::Destroy(ball);  // as an Update would, with no step before the frame ends
+  Scene::ProcessDestroys();
+  EXPECT_EQ(boxProbe->Count("Exit:Ball"), 1);
+  EXPECT_EQ(zoneProbe->Count("TriggerExit:Ball"), 1);
+  Steps(2);
+  EXPECT_EQ(boxProbe->Count("Exit:Ball"), 1);  // once only
+  EXPECT_EQ(Physics::TouchingPairCount(), 0);
+}
+
 // --- kinematic, activation, Transform sync ----------------------------------------------------
 
 TEST_F(PhysicsTest, KinematicBodyFollowsItsTransformAndSwitchesBack) {
