@@ -1,5 +1,6 @@
 #include "framework/component_types.h"
 
+#include "ads/ad_manager.h"
 #include "engine/anim/anim.h"
 #include "engine/app/application.h"
 #include "engine/render/camera.h"
@@ -32,6 +33,7 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<CoDelegator>("CoDelegator");
   ComponentRegistry::Register<SoundMgr>("SoundMgr");
   ComponentRegistry::Register<AudioSource>("AudioSource");
+  ComponentRegistry::Register<AdManager>(AdManager::kTypeName);
   // engine components the templates name
   engine::RegisterUiComponents();
   engine::RegisterCameraComponents();
@@ -61,7 +63,8 @@ void InstallFrameSteps() {
 
 void BeforeFirstFrame() {
   InstallFrameSteps();
-  // AdManager.Init
+  // the advertisement facade starts before the entry component's first frame
+  AdManager::Instance()->Init();
 }
 
 }  // namespace pegstorm
