@@ -189,7 +189,6 @@ int main(int argc, char** argv) {
   std::int64_t frame = 0;
   if (windowed) {
     // Real time until the window closes (or --seconds/--frames of game time pass).
-    const bool bounded = cl.seconds || cl.frames;
     auto last = std::chrono::steady_clock::now();
     float dt = cl.frameDt;
     for (;;) {
@@ -203,7 +202,9 @@ int main(int argc, char** argv) {
       window.Present(picture);
       if (frame == 1) PrintStartReport(save);
       if (engine::Application::QuitRequested()) break;
-      if (bounded && frame >= frames) break;
+      // real-time frames vary in length: --seconds is read off the game clock here
+      if (cl.frames && frame >= *cl.frames) break;
+      if (cl.seconds && engine::Time::TimeSinceStart() >= *cl.seconds) break;
       auto now = std::chrono::steady_clock::now();
       dt = std::min(std::chrono::duration<float>(now - last).count(),
                     engine::Application::kMaxFrameTime);
