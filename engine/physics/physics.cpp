@@ -48,7 +48,7 @@ struct BodySlot {
   GameObject* owner = nullptr;
   Rigidbody* rigidbody = nullptr;  // null for a static collider's own body
   Vector2 pos{};                   // the Transform pose last placed or written back
-  float angle = 0;                 // radians
+  Quaternion rot{};                // the Transform rotation last placed or written back
   Vector3 baseEuler{};             // x and y rotation kept when writing the pose back
   int colliders = 0;
 };
@@ -207,7 +207,7 @@ struct PhysicsAccess {
     s.owner = &owner;
     s.rigidbody = rb;
     s.pos = {p.x, p.y};
-    s.angle = def.angle;
+    s.rot = q;
     const Vector3 e = q.EulerAngles();
     s.baseEuler = {e.x, e.y, 0};
     s.colliders = 0;
@@ -501,12 +501,12 @@ struct PhysicsAccess {
       if (!bs.body) continue;
       const Transform& t = bs.owner->transform();
       const Vector3 p = t.position();
-      const float a = ZAngle(t.rotation());
-      if (p.x != bs.pos.x || p.y != bs.pos.y || a != bs.angle) {
-        bs.body->SetTransform({p.x, p.y}, a);
+      const Quaternion q = t.rotation();
+      if (p.x != bs.pos.x || p.y != bs.pos.y || !(q == bs.rot)) {
+        bs.body->SetTransform({p.x, p.y}, ZAngle(q));
         if (bs.body->GetType() != b2_staticBody) bs.body->SetAwake(true);
         bs.pos = {p.x, p.y};
-        bs.angle = a;
+        bs.rot = q;
       }
     }
     // 3. Colliders enabled since the last sync enter (their Rigidbody exists by now).
@@ -540,7 +540,7 @@ struct PhysicsAccess {
       // What the Transform reads back (parents may round), so the next sync sees no move.
       const Vector3 now = t.position();
       bs.pos = {now.x, now.y};
-      bs.angle = ZAngle(t.rotation());
+      bs.rot = t.rotation();
     }
   }
 
