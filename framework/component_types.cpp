@@ -3,6 +3,7 @@
 #include "ads/ad_manager.h"
 #include "engine/anim/anim.h"
 #include "engine/app/application.h"
+#include "engine/physics/physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/prefab.h"
@@ -39,6 +40,7 @@ void RegisterComponentTypes() {
   engine::RegisterCameraComponents();
   engine::RegisterRenderComponents();
   engine::RegisterAnimComponents();
+  engine::RegisterPhysicsComponents();
   // the window framework and its windows
   ComponentRegistry::Register<UIRootTwoD>("UIRootTwoD");
   ComponentRegistry::Register<WindowInfo>("WindowInfo");
@@ -51,6 +53,8 @@ void RegisterComponentTypes() {
 }
 
 void InstallFrameSteps() {
+  // step 2 of the frame: the fixed 0.02 s physics steps
+  engine::InstallPhysicsStep();
   // step 5 of the frame: scaled tweens, then unscaled ones (window animations)
   engine::Application::GetSlots().tweens = [](float scaledDt, float unscaledDt) {
     engine::Tweens::Update(scaledDt, unscaledDt);
