@@ -15,12 +15,12 @@
 #include <any>
 #include <boost/signals2.hpp>
 #include <cstdio>
-#include <map>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/summary_reporter.h"
 #include "framework/send.h"
 
 namespace {
@@ -137,41 +137,21 @@ void BM_Signals2(benchmark::State& state) {
 }
 BENCHMARK(BM_Signals2)->Arg(1)->Arg(8);
 
-// Prints the table as usual and keeps each run's CPU time per iteration for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      // With repetitions, the median stands for the benchmark; otherwise the single run.
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      std::string name = r.run_name.str();
-      if (r.run_type == Run::RT_Iteration && cpuNs.count(name) && haveMedian.count(name)) continue;
-      if (r.run_type == Run::RT_Aggregate) haveMedian[name] = true;
-      cpuNs[name] = r.GetAdjustedCPUTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> cpuNs;
-  std::map<std::string, bool> haveMedian;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
+  bench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* n : {"1", "8"}) {
-    auto bus = reporter.cpuNs.find(std::string("BM_Send/") + n);
-    if (bus == reporter.cpuNs.end() || bus->second <= 0) continue;
-    std::printf("summary, %s handler(s): bus %.1f ns", n, bus->second);
+    const bench::RunFigures* bus = reporter.Find(std::string("BM_Send/") + n);
+    if (!bus || bus->cpuNs <= 0) continue;
+    std::printf("summary, %s handler(s): bus %.1f ns", n, bus->cpuNs);
     for (const char* peer : {"BM_Sigc/", "BM_Signals2/"}) {
-      auto p = reporter.cpuNs.find(std::string(peer) + n);
-      if (p != reporter.cpuNs.end()) {
-        std::printf(", %s%s %.1f ns (x%.2f of the bus)", peer + 3, n, p->second,
-                    p->second / bus->second);
+      if (const bench::RunFigures* p = reporter.Find(std::string(peer) + n)) {
+        std::printf(", %s%s %.1f ns (x%.2f of the bus)", peer + 3, n, p->cpuNs,
+                    p->cpuNs / bus->cpuNs);
       }
     }
     std::printf("\n");

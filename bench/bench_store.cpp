@@ -11,12 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/summary_reporter.h"
 #include "engine/core/debug.h"
 #include "engine/store/store.h"
 
@@ -186,43 +186,22 @@ void BM_NaiveAutocommit_Defaults(benchmark::State& state) {
 BENCHMARK(BM_NaiveAutocommit_Wal)->Arg(1)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NaiveAutocommit_Defaults)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
 
-// Keeps the console table and remembers each run's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> wall, cpu;  // ns per iteration
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // A single run, or the median of repeated runs (--benchmark_repetitions).
-    for (const Run& r : runs) {
-      bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-      if ((r.run_type == Run::RT_Iteration && r.iterations > 0) || median) {
-        std::string name = r.run_name.function_name;
-        if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
-        double unit = r.time_unit == benchmark::kMicrosecond ? 1e3 : 1.0;
-        wall[name] = r.GetAdjustedRealTime() * unit;
-        cpu[name] = r.GetAdjustedCPUTime() * unit;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   engine::Debug::SetEchoToStderr(false);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  bench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nnaive peer / store commit, for the same changes in one frame (wall, cpu):\n");
   for (const char* n : {"1", "20", "200"}) {
-    std::string ours = std::string("BM_StoreEndFrameCommit/") + n;
-    if (!reporter.wall.count(ours)) continue;
+    const bench::RunFigures* ours = reporter.Find(std::string("BM_StoreEndFrameCommit/") + n);
+    if (!ours) continue;
     for (const char* peer : {"BM_NaiveAutocommit_Wal/", "BM_NaiveAutocommit_Defaults/"}) {
-      std::string theirs = std::string(peer) + n;
-      if (!reporter.wall.count(theirs)) continue;
-      std::printf("  %3s keys: %-30s %8.1fx %8.1fx\n", n, peer,
-                  reporter.wall[theirs] / reporter.wall[ours],
-                  reporter.cpu[theirs] / reporter.cpu[ours]);
+      const bench::RunFigures* theirs = reporter.Find(std::string(peer) + n);
+      if (!theirs) continue;
+      std::printf("  %3s keys: %-30s %8.1fx %8.1fx\n", n, peer, theirs->realNs / ours->realNs,
+                  theirs->cpuNs / ours->cpuNs);
     }
   }
   benchmark::Shutdown();

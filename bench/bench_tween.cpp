@@ -8,11 +8,11 @@
 #include <tweeny.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/summary_reporter.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/tween/tween.h"
@@ -136,46 +136,27 @@ void BM_TweenKillTarget(benchmark::State& state) {
 }
 BENCHMARK(BM_TweenKillTarget)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
-// Prints the table as usual and keeps each run's real time per iteration for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      const std::string name = r.run_name.str();
-      if (r.run_type == Run::RT_Iteration && haveMedian.count(name)) continue;
-      if (r.run_type == Run::RT_Aggregate) haveMedian[name] = true;
-      realUs[name] = r.GetAdjustedRealTime();
-      allocs[name] = r.counters.count("allocs/iter") ? double(r.counters.at("allocs/iter")) : 0;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> realUs, allocs;
-  std::map<std::string, bool> haveMedian;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
+  bench::SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::string n = std::to_string(kTweens);
-  const auto ours = reporter.realUs.find("BM_TweenUpdate/" + n);
-  const auto peer = reporter.realUs.find("BM_TweenyUpdate/" + n);
-  if (ours != reporter.realUs.end() && ours->second > 0) {
+  const bench::RunFigures* ours = reporter.Find("BM_TweenUpdate/" + n);
+  const bench::RunFigures* peer = reporter.Find("BM_TweenyUpdate/" + n);
+  if (ours && ours->realNs > 0) {
     std::printf("summary: %d float tweens, one frame step: %.1f us (goal <= 1000 us)", kTweens,
-                ours->second);
-    if (peer != reporter.realUs.end())
-      std::printf(", tweeny %.1f us (x%.2f of ours)", peer->second, peer->second / ours->second);
+                ours->realNs / 1e3);
+    if (peer)
+      std::printf(", tweeny %.1f us (x%.2f of ours)", peer->realNs / 1e3,
+                  peer->realNs / ours->realNs);
     std::printf("\n");
   }
-  const auto start = reporter.allocs.find("BM_TweenStart/1000");
-  if (start != reporter.allocs.end())
+  if (const bench::RunFigures* start = reporter.Find("BM_TweenStart/1000"))
     std::printf("summary: starting 1000 warm tweens: %.0f heap allocations (goal 0)\n",
-                start->second);
+                start->Counter("allocs/iter"));
   benchmark::Shutdown();
   return 0;
 }
