@@ -1,5 +1,6 @@
 #pragma once
-// Counts heap allocations of the whole program (operator new is replaced in alloc_counter.cpp).
+// Counts heap allocations of the whole program (operator new is replaced in
+// tests/support/alloc_counter.cpp, shared with the tests).
 // A benchmark reads the count before and after its loop and reports allocations per iteration:
 //
 //   auto before = bench::AllocCount();
@@ -10,8 +11,12 @@
 
 #include <cstdint>
 
+#include "tests/support/alloc_counter.h"
+
 namespace bench {
-std::uint64_t AllocCount();
+inline std::uint64_t AllocCount() {
+  return engine::test::AllocCount();
+}
 inline double PerIteration(const benchmark::State& state, std::uint64_t n) {
   return state.iterations() ? static_cast<double>(n) / static_cast<double>(state.iterations()) : 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Counts the heap allocations of a test program: alloc_counter.cpp replaces the global operator
+// Counts the heap allocations of a test or benchmark program (the benchmarks reach it through
+// bench/support/alloc_counter.h): alloc_counter.cpp replaces the global operator
 // new/delete with malloc/free plus a counter. A test reads the count around the work it checks:
 //
 //   const std::size_t before = engine::test::AllocCount();
