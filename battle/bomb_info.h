@@ -2,8 +2,7 @@
 // BombInfo: one bomb the hero holds, waiting to be thrown. The hero keeps its bombs as a list
 // stored under "SavePlayerBomb"; each is the JSON object {"level": n}.
 
-#include <cstdint>
-#include <limits>
+#include "battle/level_record_json.h"
 
 namespace pegstorm {
 
@@ -15,22 +14,14 @@ struct BombInfo {
   bool operator==(const BombInfo&) const = default;
 };
 
-// JSON form for the store's list encoding (found by the JSON library through ADL; templates so
-// that this header needs no JSON include). A missing or non-integer "level" leaves the default:
-// one damaged record does not cost the whole list.
+// JSON form for the store's list encoding, found by the JSON library through ADL.
 template <typename Json>
-void to_json(Json& j, const BombInfo& s) {
-  j = Json::object();
-  j["level"] = s.level;
+void to_json(Json& j, const BombInfo& r) {
+  detail::WriteLevelRecord(j, r.level);
 }
 template <typename Json>
-void from_json(const Json& j, BombInfo& s) {
-  auto it = j.find("level");
-  if (it == j.end() || !it->is_number_integer()) return;
-  auto v = it->template get<std::int64_t>();
-  if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
-    s.level = static_cast<int>(v);
-  }
+void from_json(const Json& j, BombInfo& r) {
+  detail::ReadLevelRecord(j, r.level);
 }
 
 }  // namespace pegstorm
