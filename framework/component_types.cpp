@@ -15,6 +15,10 @@
 #include "framework/game_state_mgr.h"
 #include "framework/launch.h"
 #include "framework/sound_mgr.h"
+#include "pinball/model/event_square_behaviou.h"
+#include "pinball/model/pill_behaviour.h"
+#include "pinball/view/behaviou_collide_trigger.h"
+#include "pinball/view/trigger_proxy.h"
 #include "screens/battle_window.h"
 #include "screens/game_over_window.h"
 #include "screens/loading_window.h"
@@ -45,6 +49,10 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<UIRootTwoD>("UIRootTwoD");
   ComponentRegistry::Register<WindowInfo>("WindowInfo");
   ComponentRegistry::Register<VelaGraphicRaycaster>("VelaGraphicRaycaster");
+  ComponentRegistry::Register<TriggerProxy>(TriggerProxy::kTypeName);
+  ComponentRegistry::Register<BehaviouCollideTrigger>(BehaviouCollideTrigger::kTypeName);
+  ComponentRegistry::Register<PillBehaviour>("PillBehaviour");
+  ComponentRegistry::Register<EventSquareBehaviou>("EventSquareBehaviou");
   ComponentRegistry::Register<VelaMsgTipWindow>(VelaMsgTipWindow::kTypeName);
   ComponentRegistry::Register<MainWindow>(MainWindow::kTypeName);
   ComponentRegistry::Register<LoadingWindow>(LoadingWindow::kTypeName);
