@@ -31,6 +31,7 @@
 #include "framework/component_types.h"
 #include "framework/game_state_mgr.h"
 #include "framework/launch.h"
+#include "pinball/model/auto_buy.h"
 #include "refdata/check_tables.h"
 #include "refdata/ref_creact_ball.h"
 #include "refdata/ref_data_mgr.h"
@@ -160,6 +161,16 @@ int main(int argc, char** argv) {
       }
     };
   }
+  std::unique_ptr<pegstorm::AutoBuy> autobuy;
+  if (cl.autobuy) {
+    // the player acts at the input step, after the pointer, as a finger would
+    autobuy = std::make_unique<pegstorm::AutoBuy>();
+    auto previous = slots.input;
+    slots.input = [player = autobuy.get(), previous] {
+      if (previous) previous();
+      player->Tick();
+    };
+  }
   auto takeShot = [&] {
     shotTaken = true;
     if (engine::WritePng(picture, cl.screenshot)) {
@@ -236,6 +247,7 @@ int main(int argc, char** argv) {
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("pegstorm: ran %lld frames, %.2f s of game time in %.3f s\n",
               static_cast<long long>(frame), engine::Time::TimeSinceStart(), wall);
+  if (autobuy) std::fputs(autobuy->Summary(0).c_str(), stdout);
   if (cl.profile) {
     const auto& p = engine::Application::Profile();
     for (int s = 0; s < engine::FrameProfile::kCount; ++s)
