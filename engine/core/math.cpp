@@ -19,6 +19,57 @@ Vector3 Vector3::MoveTowards(Vector3 from, Vector3 to, float maxDelta) {
   return from + d / dist * maxDelta;
 }
 
+namespace {
+// One smoothing step's constants: the spring rate of the smoothing time (held above zero, so a
+// zero time snaps instead of dividing by zero), the decay over `dt` (a close fit of
+// exp(-omega dt) that stays positive) and the largest pull allowed in the step.
+struct SpringStep {
+  float omega, decay, maxChange;
+  SpringStep(float smoothTime, float maxSpeed, float dt) {
+    smoothTime = smoothTime < 1e-4f ? 1e-4f : smoothTime;
+    omega = 2.0f / smoothTime;
+    const float x = omega * dt;
+    decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    maxChange = maxSpeed * smoothTime;
+  }
+};
+}  // namespace
+
+Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                            float maxSpeed, float deltaTime) {
+  const SpringStep k(smoothTime, maxSpeed, deltaTime);
+  const Vector3 goal = target;
+  Vector3 change = current - target;
+  if (const float sqr = change.SqrMagnitude(); sqr > k.maxChange * k.maxChange && sqr > 0.0f)
+    change = change / std::sqrt(sqr) * k.maxChange;
+  target = current - change;
+  const Vector3 temp = (velocity + change * k.omega) * deltaTime;
+  velocity = (velocity - temp * k.omega) * k.decay;
+  Vector3 out = target + (change + temp) * k.decay;
+  // never pass the goal: stop on it, at rest
+  if (Dot(goal - current, out - goal) > 0.0f) {
+    out = goal;
+    velocity = Vector3::zero();
+  }
+  return out;
+}
+
+float math::SmoothDamp(float current, float target, float& velocity, float smoothTime,
+                       float maxSpeed, float deltaTime) {
+  const SpringStep k(smoothTime, maxSpeed, deltaTime);
+  const float goal = target;
+  const float change = Clamp(current - target, -k.maxChange, k.maxChange);
+  target = current - change;
+  const float temp = (velocity + k.omega * change) * deltaTime;
+  velocity = (velocity - k.omega * temp) * k.decay;
+  float out = target + (change + temp) * k.decay;
+  if ((goal - current) * (out - goal) > 0.0f) {
+    out = goal;
+    velocity = 0.0f;
+  }
+  return out;
+}
+
 Quaternion Quaternion::AngleAxis(float deg, Vector3 axis) {
   Vector3 n = axis.Normalized();
   float h = deg * math::kDeg2Rad * 0.5f;

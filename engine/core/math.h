@@ -6,6 +6,9 @@
 // is depth for drawing). Euler angles are degrees and apply z first, then x, then y.
 
 #include <cmath>
+#include <limits>
+
+#include "engine/core/time.h"
 
 namespace engine {
 
@@ -79,6 +82,13 @@ struct Vector3 {
   static constexpr Vector3 Lerp(Vector3 a, Vector3 b, float t) { return a + (b - a) * t; }
   // Moves `from` towards `to` by at most `maxDelta` without overshooting.
   static Vector3 MoveTowards(Vector3 from, Vector3 to, float maxDelta);
+  // One step of a critically damped spring from `current` towards `target`: reaches it in about
+  // `smoothTime` seconds without passing it. `velocity` is the spring's state, kept by the caller
+  // between steps (start it at zero). The change per step is limited to maxSpeed x smoothTime.
+  //   cam.SetPosition(Vector3::SmoothDamp(cam.position(), target, velocity, 0.2f));
+  static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                            float maxSpeed = std::numeric_limits<float>::infinity(),
+                            float deltaTime = Time::DeltaTime());
 };
 constexpr Vector3 operator*(float s, Vector3 v) {
   return v * s;
@@ -154,6 +164,10 @@ constexpr float Lerp(float a, float b, float t) {
 inline bool Approximately(float a, float b, float eps = 1e-5f) {
   return std::fabs(a - b) <= eps;
 }
+// The one-number form of Vector3::SmoothDamp.
+float SmoothDamp(float current, float target, float& velocity, float smoothTime,
+                 float maxSpeed = std::numeric_limits<float>::infinity(),
+                 float deltaTime = Time::DeltaTime());
 }  // namespace math
 
 }  // namespace engine
