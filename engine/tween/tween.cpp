@@ -75,34 +75,39 @@ enum : std::uint16_t {
   kBeyond360 = 1 << 6,
   kCompleted = 1 << 7,  // a sequence child that ran OnComplete in this pass of the timeline
   kHasUpdate = 1 << 8,  // OnUpdate is set (so the frame step need not look at the callbacks)
+  kLooping = 1 << 9,    // loops other than one (so the frame step need not read Aux::loops)
 };
 
 constexpr std::uint32_t kNone = 0xffffffffu;
 
 constexpr int kMaxLoops = 32767;
 
-// What the frame step reads for a float tween: one cache line, kept apart from the rest.
-struct alignas(64) Core {
-  double elapsed = 0;  // seconds advanced so far, delay included (top-level tweens)
+// What the frame step reads for a float tween: 48 bytes that the step only reads. The step is
+// bound by memory traffic: the time it writes each frame lives in its own array (Block::elapsed),
+// so these lines are never dirtied by it, and everything it does not read (generation, loop
+// count) lives in Aux.
+struct Core {
   float delay = 0;
-  float duration = 0;     // seconds of one loop (for a sequence: its timeline)
-  float invDuration = 0;  // 1 / duration, 0 for none (a division would stall the step)
-  std::uint32_t generation = 1;
-  std::int16_t loops = 1;  // -1 endless
-  std::uint16_t flags = 0;
-  Prop prop = Prop::Value;
-  Ease ease = kDefaultEase;
-  State state = State::Free;
+  float duration = 0;        // seconds of one loop (for a sequence: its timeline)
+  float invDuration = 0;     // 1 / duration, 0 for none (a division would stall the step)
+  float from0 = 0, to0 = 0;  // first component of the start and end values
+  std::uint16_t flags : 10 = 0;
+  std::uint16_t dims : 3 = 1;
   LoopType loopType : 1 = LoopType::Restart;
   TargetKind targetKind : 2 = TargetKind::None;
-  std::uint8_t dims : 3 = 1;
-  float from0 = 0, to0 = 0;  // first component of the start and end values
+  Prop prop : 4 = Prop::Value;
+  State state : 4 = State::Free;
+  Ease ease : 5 = kDefaultEase;
   detail::TweenSetter setter;
 };
-static_assert(sizeof(Core) == 64);
+static_assert(sizeof(Core) == 48);
+static_assert(kEaseCount <= 32 && static_cast<int>(Prop::Sequence) < 16);
 
-// Read when the tween has a target or more than one component, starts, or is a sequence.
+// Read when the tween has a target or more than one component, starts, loops, is looked up by
+// handle, or is a sequence.
 struct Aux {
+  std::uint32_t generation = 1;
+  std::int16_t loops = 1;  // -1 endless; kLooping in Core::flags says whether it is not 1
   ObjectHandle target;
   float durationArg = 0;      // as given: seconds, or units per second when speed-based
   int lastLoop = -1;          // sequences: the loop their children stand in; -1 before the first
@@ -134,6 +139,7 @@ constexpr std::uint32_t kBlockBits = 12;
 constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
 struct alignas(64) Block {
   Core core[kBlockSize];
+  double elapsed[kBlockSize];  // seconds advanced so far, delay included (top-level tweens)
   Aux aux[kBlockSize];
   Cold cold[kBlockSize];
 };
@@ -162,6 +168,9 @@ inline Pool& P() {
 inline Core& CoreOf(std::uint32_t i) {
   return P().blocks[i >> kBlockBits]->core[i & (kBlockSize - 1)];
 }
+inline double& ElapsedOf(std::uint32_t i) {
+  return P().blocks[i >> kBlockBits]->elapsed[i & (kBlockSize - 1)];
+}
 inline Aux& AuxOf(std::uint32_t i) {
   return P().blocks[i >> kBlockBits]->aux[i & (kBlockSize - 1)];
 }
@@ -175,14 +184,14 @@ inline void SetDuration(Core& c, float seconds) {
 }
 
 inline TweenHandle HandleOf(std::uint32_t i) {
-  return {i + 1, CoreOf(i).generation};
+  return {i + 1, AuxOf(i).generation};
 }
 
 // The slot of a live record, or kNone.
 std::uint32_t Lookup(TweenHandle h) {
   if (h.index == 0 || h.index > P().used) return kNone;
   const Core& c = CoreOf(h.index - 1);
-  if (c.generation != h.generation) return kNone;
+  if (AuxOf(h.index - 1).generation != h.generation) return kNone;
   if (c.state == State::Free || c.state == State::Dead) return kNone;
   return h.index - 1;
 }
@@ -198,10 +207,11 @@ std::uint32_t Allocate(Prop prop) {
     if ((i >> kBlockBits) >= p.blocks.size()) p.blocks.push_back(std::make_unique<Block>());
   }
   Core& c = CoreOf(i);
-  const std::uint32_t gen = c.generation;
   c = Core{};
-  c.generation = gen;
+  ElapsedOf(i) = 0;
+  const std::uint32_t gen = AuxOf(i).generation;
   AuxOf(i) = Aux{};
+  AuxOf(i).generation = gen;
   AuxOf(i).inUseIndex = static_cast<std::uint32_t>(p.inUse.size());
   p.inUse.push_back(i);
   c.prop = prop;
@@ -222,7 +232,8 @@ void MarkDead(std::uint32_t i) {
   if (p.updating && i != p.advancing && (c.state == State::Active || c.state == State::Pending))
     p.killedWhileUpdating = true;
   c.state = State::Dead;
-  if (++c.generation == 0) c.generation = 1;
+  std::uint32_t& gen = AuxOf(i).generation;
+  if (++gen == 0) gen = 1;
   p.graveyard.push_back(i);
   --p.live;
   if (c.prop == Prop::Sequence) {
@@ -512,20 +523,20 @@ bool RunCallback(std::uint32_t i, std::uint32_t gen) {
     fn();
     --P().callbackDepth;
   }
-  return CoreOf(i).generation == gen;
+  return AuxOf(i).generation == gen;
 }
 
 // The tween starts: start value, speed-based duration, OnStart. False when it ended meanwhile.
 bool Startup(std::uint32_t i, Object* obj) {
   Core& c = CoreOf(i);
   Cold& k = ColdOf(i);
-  const std::uint32_t gen = c.generation;
+  const std::uint32_t gen = AuxOf(i).generation;
   c.flags |= kStarted;
   AuxOf(i).lastLoop = -1;
   if (c.prop != Prop::Sequence && c.prop != Prop::Callback) {
     if (!(c.flags & kHasFrom)) {
       const TweenValue cur = ReadCurrent(c, k, obj);  // a getter is user code
-      if (c.generation != gen) return false;
+      if (AuxOf(i).generation != gen) return false;
       SetFromOf(i, cur);
     }
     const bool isRotation = c.prop == Prop::Rotation || c.prop == Prop::LocalRotation;
@@ -566,7 +577,7 @@ bool Startup(std::uint32_t i, Object* obj) {
 // false when the record is gone after the call (completed, killed, or its target vanished).
 bool Evaluate(std::uint32_t i, double time, bool nested, bool toEnd) {
   Core* c = &CoreOf(i);
-  const std::uint32_t gen = c->generation;
+  const std::uint32_t gen = AuxOf(i).generation;
   Object* obj;
   if (!TargetAlive(i, *c, obj)) {
     MarkDead(i);
@@ -579,7 +590,7 @@ bool Evaluate(std::uint32_t i, double time, bool nested, bool toEnd) {
   if (!(c->flags & kStarted) && !Startup(i, obj)) return false;
 
   const float dur = c->duration;
-  const int loops = c->loops;
+  const int loops = AuxOf(i).loops;
   bool done = false;
   int loop = 0;
   float t = 1;
@@ -604,7 +615,7 @@ bool Evaluate(std::uint32_t i, double time, bool nested, bool toEnd) {
     if (!SequenceGoto(i, loop, detail::EaseCurve(c->ease, t) * dur)) return false;
   } else {
     ApplyValue(i, obj, detail::EaseCurve(c->ease, t));
-    if (c->generation != gen) return false;
+    if (AuxOf(i).generation != gen) return false;
   }
   if ((c->flags & kHasUpdate) && !RunCallback<&Cold::onUpdate>(i, gen)) return false;
   if (!done) return true;
@@ -633,7 +644,7 @@ bool Evaluate(std::uint32_t i, double time, bool nested, bool toEnd) {
 // they were added; each acts only when its region changes or while the position is inside it,
 // so a finished child does not keep rewriting its end value over a later child's.
 bool SequenceChildrenTo(std::uint32_t s, float pos) {
-  const std::uint32_t gen = CoreOf(s).generation;
+  const std::uint32_t gen = AuxOf(s).generation;
   for (std::size_t n = 0; n < ColdOf(s).items.size(); ++n) {
     const SeqItem it = ColdOf(s).items[n];  // copied: a callback may add items
     const std::uint32_t ch = Lookup(it.child);
@@ -656,7 +667,7 @@ bool SequenceChildrenTo(std::uint32_t s, float pos) {
       CoreOf(ch).flags &= static_cast<std::uint16_t>(~kCompleted);
       Evaluate(ch, local, true, false);
     }
-    if (CoreOf(s).generation != gen) return false;
+    if (AuxOf(s).generation != gen) return false;
   }
   return true;
 }
@@ -695,9 +706,9 @@ bool SequenceGoto(std::uint32_t s, int loop, float pos) {
       const bool wasBackwards = c.loopType == LoopType::Yoyo && (lastLoop & 1);
       if (!SequenceChildrenTo(s, wasBackwards ? 0 : c.duration)) return false;
       if (c.loopType == LoopType::Restart) {
-        const std::uint32_t gen = c.generation;
+        const std::uint32_t gen = AuxOf(s).generation;
         Rewind(s);
-        if (c.generation != gen) return false;
+        if (AuxOf(s).generation != gen) return false;
       }
     }
     lastLoop = loop;
@@ -740,47 +751,47 @@ void Pass(int list, float dt) {
   Pool& p = P();
   std::vector<std::uint32_t>& a = p.active[list];
   const std::size_t n = a.size();
+  const std::uint16_t listFlag = list ? kUnscaled : 0;
   std::size_t w = 0;
   for (std::size_t r = 0; r < n; ++r) {
-    // The records are 64-byte lines spread over blocks: fetch a few ahead.
-
     const std::uint32_t i = a[r];
-    Core& c = CoreOf(i);
+    const Core& c = CoreOf(i);
     if (c.state != State::Active) continue;
-    p.advancing = i;
-    if (((c.flags & kUnscaled) ? 1 : 0) == list) {
-      c.elapsed += dt;
-      // The common case inline: a started single-loop tween with no OnUpdate, short of its end.
-      const float now = static_cast<float>(c.elapsed);
-      Object* obj = nullptr;
-      if ((c.flags & (kStarted | kHasUpdate)) == kStarted && c.loops == 1 &&
-          c.prop != Prop::Sequence && now < c.delay + c.duration &&
-          (c.targetKind == TargetKind::None || TargetAlive(i, c, obj))) {
-        const std::uint32_t gen = c.generation;
-        const float e = EaseHot(c.ease, (now - c.delay) * c.invDuration);
-        if (c.prop == Prop::Value)
-          c.setter(ValueAt(i, c, e));
-        else
-          ApplyValue(i, obj, e);
-        if (c.generation != gen || c.state != State::Active) continue;
-        if (((c.flags & kUnscaled) ? 1 : 0) == list) {
-          a[w++] = i;
-          continue;
-        }
-        c.state = State::Pending;
-        p.pending.push_back(i);
-        continue;
-      }
-      if (!Evaluate(i, c.elapsed, false, false)) continue;
-      if (c.state != State::Active) continue;
-      if (((c.flags & kUnscaled) ? 1 : 0) == list) {
-        a[w++] = i;
-        continue;
-      }
-    }
     // SetUnscaled changed after the tween joined its list: it moves at the next Update.
-    c.state = State::Pending;
-    p.pending.push_back(i);
+    if ((c.flags & kUnscaled) != listFlag) {
+      CoreOf(i).state = State::Pending;
+      p.pending.push_back(i);
+      continue;
+    }
+    p.advancing = i;
+    double& elapsed = ElapsedOf(i);
+    const double time = elapsed + dt;
+    elapsed = time;
+    // The common case inline: a started single-loop tween with no OnUpdate, short of its end.
+    const float now = static_cast<float>(time);
+    Object* obj = nullptr;
+    if ((c.flags & (kStarted | kHasUpdate | kLooping)) == kStarted && c.prop != Prop::Sequence &&
+        now < c.delay + c.duration &&
+        (c.targetKind == TargetKind::None || TargetAlive(i, c, obj))) {
+      const float e = EaseHot(c.ease, (now - c.delay) * c.invDuration);
+      if (c.prop == Prop::Value)
+        c.setter(ValueAt(i, c, e));  // the only indirect call of the step
+      else
+        ApplyValue(i, obj, e);
+      // (A slot killed meanwhile stays Dead until the end of Update: the state tells.)
+    } else if (!Evaluate(i, time, false, false)) {
+      continue;
+    }
+    if (c.state != State::Active) continue;
+    if ((c.flags & kUnscaled) != listFlag) {
+      CoreOf(i).state = State::Pending;
+      p.pending.push_back(i);
+      continue;
+    }
+    // The list is rewritten only past the first tween that left it, so a frame in which none
+    // ends dirties none of its lines.
+    if (w != r) a[w] = i;
+    ++w;
   }
   p.advancing = kNone;
   a.resize(w);
@@ -856,7 +867,9 @@ Tween Tween::SetDelay(float seconds) const {
 
 Tween Tween::SetLoops(int count, LoopType type) const {
   if (Core* c = Live(handle_)) {
-    c->loops = static_cast<std::int16_t>(count < 0 ? -1 : std::clamp(count, 1, kMaxLoops));
+    const auto loops = static_cast<std::int16_t>(count < 0 ? -1 : std::clamp(count, 1, kMaxLoops));
+    AuxOf(Lookup(handle_)).loops = loops;
+    c->flags = loops == 1 ? (c->flags & ~kLooping) : (c->flags | kLooping);
     c->loopType = type;
   }
   return *this;
@@ -967,16 +980,18 @@ bool InsertChild(TweenHandle seq, float at, TweenHandle t) {
     Debug::LogError("Sequence: the tween to add has started or is in a sequence already; ignored");
     return false;
   }
-  if (c.loops < 0) {
+  Aux& ca = AuxOf(ch);
+  if (ca.loops < 0) {
     Debug::LogError("Sequence: a child cannot loop endlessly; it plays once");
-    c.loops = 1;
+    ca.loops = 1;
+    c.flags &= static_cast<std::uint16_t>(~kLooping);
   }
   if (c.flags & kSpeedBased) {
     Debug::LogError("Sequence: a child cannot be speed-based; its speed is taken as seconds");
     c.flags &= static_cast<std::uint16_t>(~kSpeedBased);
   }
   c.state = State::Nested;
-  const float span = c.delay + c.duration * static_cast<float>(c.loops);
+  const float span = c.delay + c.duration * static_cast<float>(ca.loops);
   ColdOf(s).items.push_back({t, at, span, Region::Before});
   ColdOf(s).lastAt = at;
   sc.duration = std::max(sc.duration, at + span);

@@ -93,8 +93,8 @@ struct TweenValue {
 using TweenGetter = SmallFunction<TweenValue()>;
 
 // The setter of a value tween. It lives inside the record the frame step reads, so it is kept to
-// 16 bytes of plain captures (a pointer or two, a small index): updating a tween then touches one
-// cache line. Capture a pointer to larger state.
+// 16 bytes of plain captures (a pointer or two, a small index): updating a float tween then reads
+// 48 bytes of record. Capture a pointer to larger state.
 class TweenSetter {
  public:
   TweenSetter() = default;
@@ -107,14 +107,15 @@ class TweenSetter {
                   "Tweens::To: the setter may capture only pointers and plain values");
     static_assert(alignof(F) <= alignof(void*), "Tweens::To: over-aligned setter");
     ::new (static_cast<void*>(storage_)) F(f);
-    invoke_ = [](void* s, const TweenValue& v) { (*static_cast<F*>(s))(v); };
+    invoke_ = [](void* s, TweenValue v) { (*static_cast<F*>(s))(v); };
   }
-  void operator()(const TweenValue& v) const { invoke_(storage_, v); }
+  // By value: the four floats travel in registers, not through the stack.
+  void operator()(TweenValue v) const { invoke_(storage_, v); }
   explicit operator bool() const { return invoke_ != nullptr; }
 
  private:
   alignas(void*) mutable unsigned char storage_[16] = {};
-  void (*invoke_)(void*, const TweenValue&) = nullptr;
+  void (*invoke_)(void*, TweenValue) = nullptr;
 };
 
 template <typename V>
