@@ -12,6 +12,7 @@
 
 #include "engine/scene/game_object.h"
 #include "framework/base_send.h"
+#include "pinball/model/floor_count_type.h"
 #include "pinball/model/pill_info.h"
 #include "pinball/view/fwd.h"
 

@@ -14,6 +14,8 @@
 #include "engine/core/math.h"
 #include "engine/physics/physics.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/object.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/pointer_event_data.h"
 #include "engine/ui/rich_text.h"
 #include "framework/base_send.h"
@@ -57,6 +59,13 @@ class PillerViewInfo {
   void PutAnimator();
   void PlayCollideFx();
   void PlaySynthesisFx();
+
+ private:
+  // Ends a drag: isMove off and the board camera back to drag scrolling.
+  void EndDrag();
+
+  engine::Tween scaleTween_;                            // the pick-up or put-down running now
+  engine::WeakPtr<BehaviouCollideTrigger> triggerRef_;  // the record may outlive the scene
 };
 
 }  // namespace pegstorm

@@ -38,7 +38,12 @@ class SkillBallViewInfo {
   void Updata();
   void Refresh();
   void Clear();
+  // Tweens the scale to zero over 0.2 s, then Clear (a second call while shrinking does nothing).
   void NextSceneClear();
+
+ private:
+  unsigned generation_ = 0;  // raised by every Bind; a stale tween callback sees another value
+  bool shrinking_ = false;
 };
 
 }  // namespace pegstorm
