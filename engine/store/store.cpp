@@ -77,20 +77,6 @@ struct KeyHash {
 using Map = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
 using Node = Map::value_type;  // address stable until erased, so the dirty list can hold it
 
-const char* TypeName(StoreType t) {
-  switch (t) {
-    case StoreType::Int:
-      return "int";
-    case StoreType::Float:
-      return "float";
-    case StoreType::String:
-      return "string";
-    case StoreType::None:
-      break;
-  }
-  return "none";
-}
-
 double SteadySeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -196,7 +182,11 @@ struct Store::Impl {
   sqlite3_stmt* begin = nullptr;
   sqlite3_stmt* commit = nullptr;
   sqlite3_stmt* rollback = nullptr;
-  sqlite3_stmt* upsert = nullptr;
+  // One write statement per kind, with the kind and the unused columns as constants: fewer
+  // bindings and fewer values for SQLite to build per row than one statement binding all five.
+  sqlite3_stmt* putInt = nullptr;
+  sqlite3_stmt* putFloat = nullptr;
+  sqlite3_stmt* putString = nullptr;
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* eraseAll = nullptr;
   int lockFd = -1;
@@ -207,6 +197,8 @@ struct Store::Impl {
   std::uint64_t failures = 0;
   std::uint64_t failStreak = 0;
   int injectFailures = 0;
+  int walPages = 0;          // journal length after the last commit (pages)
+  int nextCheckpointAt = 0;  // journal length at which the next checkpoint is asked for
 
   bool Pending() const { return !dirty.empty() || !deleted.empty() || deleteAll; }
 
@@ -245,10 +237,17 @@ struct Store::Impl {
   void ReportCheckpointErrors();
 
   // After every commit: hands the checkpoint to the helper once the journal is long.
+  // One request per `checkpointPages` of journal growth, not one per commit: a checkpoint that
+  // could not copy everything (commits kept coming, or a reader holds an old snapshot) leaves the
+  // journal long, and asking again at every commit woke the helper for a checkpoint (two disk
+  // flushes) per frame and cost each commit a wake-up of the helper thread.
   static int OnWal(void* arg, sqlite3* db, const char*, int pages) {
     Impl& m = *static_cast<Impl*>(arg);
     const int limit = m.def.checkpointPages;
-    if (pages < limit) return SQLITE_OK;
+    if (pages < m.walPages) m.nextCheckpointAt = limit;  // the journal started over
+    m.walPages = pages;
+    if (pages < m.nextCheckpointAt) return SQLITE_OK;
+    m.nextCheckpointAt = pages + limit;
     if (pages >= limit * 8) {
       // The helper cannot keep up (or cannot open the file): copy here, once in a long while,
       // so that the journal stays bounded whatever happens.
@@ -349,7 +348,8 @@ std::string Store::Impl::Error(int rc) const {
 
 void Store::Impl::CloseDb() {
   checkpointer.Stop();
-  for (sqlite3_stmt** st : {&begin, &commit, &rollback, &upsert, &erase, &eraseAll}) {
+  for (sqlite3_stmt** st :
+       {&begin, &commit, &rollback, &putInt, &putFloat, &putString, &erase, &eraseAll}) {
     sqlite3_finalize(*st);
     *st = nullptr;
   }
@@ -445,8 +445,15 @@ OpenResult Store::Impl::OpenDb(std::string& reason) {
       {&begin, "BEGIN IMMEDIATE"},
       {&commit, "COMMIT"},
       {&rollback, "ROLLBACK"},
-      {&upsert,
-       "INSERT OR REPLACE INTO kv(key, type, ivalue, fvalue, svalue) VALUES (?1, ?2, ?3, ?4, ?5)"},
+      {&putInt,
+       "INSERT OR REPLACE INTO kv(key, type, ivalue, fvalue, svalue) "
+       "VALUES (?1, 'int', ?2, NULL, NULL)"},
+      {&putFloat,
+       "INSERT OR REPLACE INTO kv(key, type, ivalue, fvalue, svalue) "
+       "VALUES (?1, 'float', NULL, ?2, NULL)"},
+      {&putString,
+       "INSERT OR REPLACE INTO kv(key, type, ivalue, fvalue, svalue) "
+       "VALUES (?1, 'string', NULL, NULL, ?2)"},
       {&erase, "DELETE FROM kv WHERE key = ?1"},
       {&eraseAll, "DELETE FROM kv"},
   };
@@ -572,26 +579,26 @@ int Store::Impl::WriteAll() {
   }
   for (Node* n : dirty) {
     const Entry& e = n->second;
-    BindText(upsert, 1, n->first);
-    sqlite3_bind_text(upsert, 2, TypeName(e.type), -1, SQLITE_STATIC);
-    sqlite3_bind_null(upsert, 3);
-    sqlite3_bind_null(upsert, 4);
-    sqlite3_bind_null(upsert, 5);
+    sqlite3_stmt* put = nullptr;
     switch (e.type) {
       case StoreType::Int:
-        sqlite3_bind_int(upsert, 3, e.i);
+        put = putInt;
+        sqlite3_bind_int(put, 2, e.i);
         break;
       case StoreType::Float:
+        put = putFloat;
         // float -> double is exact, and so is the way back after reading.
-        sqlite3_bind_double(upsert, 4, static_cast<double>(e.f));
+        sqlite3_bind_double(put, 2, static_cast<double>(e.f));
         break;
       case StoreType::String:
-        BindText(upsert, 5, e.s);
+        put = putString;
+        BindText(put, 2, e.s);
         break;
-      case StoreType::None:
-        break;
+      case StoreType::None:  // a setter always gives the key a kind before marking it
+        continue;
     }
-    if ((rc = StepReset(upsert)) != SQLITE_OK) return rc;
+    BindText(put, 1, n->first);
+    if ((rc = StepReset(put)) != SQLITE_OK) return rc;
   }
   return SQLITE_OK;
 }
@@ -671,9 +678,16 @@ bool Store::Open(const std::filesystem::path& path) {
 }
 
 bool Store::Open(const StoreDef& def) {
+  // SQLite's allocation statistics take a global mutex around every allocation (some forty per
+  // frame's commit) and the store never reads them. Only possible before SQLite starts up: if
+  // something else started it already, the call is refused and nothing changes.
+  static const bool kNoMemoryStatistics = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+  (void)kNoMemoryStatistics;
   Close();
   Impl& m = *impl_;
   m.def = def;
+  m.walPages = 0;
+  m.nextCheckpointAt = def.checkpointPages;
   std::error_code ec;
   if (def.path.has_parent_path()) std::filesystem::create_directories(def.path.parent_path(), ec);
   if (!m.Lock()) {
