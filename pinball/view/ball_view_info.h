@@ -14,6 +14,7 @@
 #include "engine/physics/physics.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/object.h"
 #include "pinball/view/fwd.h"
 
 namespace pegstorm {
@@ -31,6 +32,8 @@ class BallViewInfo {
   engine::RoutineHandle pendingReset{};
 
   BallViewInfo();
+  // Detaches from a ball still on the board and stops the pending hat reset (the view is going).
+  ~BallViewInfo();
   BallViewInfo(const BallViewInfo&) = delete;
   BallViewInfo& operator=(const BallViewInfo&) = delete;
 
@@ -53,6 +56,11 @@ class BallViewInfo {
   void AddBallForce(engine::Vector3 force);
   void Clear();
   void NextSceneClear();
+
+ private:
+  // The proxy the handlers are attached to; turns null if its object was destroyed (the end of a
+  // test's scene), so detaching never touches a dead component.
+  engine::WeakPtr<TriggerProxy> proxyRef_;
 };
 
 }  // namespace pegstorm
