@@ -333,6 +333,7 @@ struct PhysicsAccess {
       def.friction = collider->friction_;
       def.restitution = collider->bounciness_;
       def.isSensor = collider->trigger_;
+      def.filter.groupIndex = static_cast<std::int16_t>(-collider->group_);
       def.userData.pointer = userData;
       slot->fixtures.push_back(body->CreateFixture(&def));
     }
@@ -480,6 +481,11 @@ struct PhysicsAccess {
         f->SetFriction(c.friction_);
         f->SetRestitution(c.bounciness_);
         f->SetSensor(c.trigger_);
+        if (f->GetFilterData().groupIndex != -c.group_) {
+          b2Filter filter = f->GetFilterData();
+          filter.groupIndex = static_cast<std::int16_t>(-c.group_);
+          f->SetFilterData(filter);
+        }
       }
   }
 
@@ -1059,7 +1065,8 @@ Collider::Collider(const Collider& o)
       trigger_(o.trigger_),
       friction_(o.friction_),
       bounciness_(o.bounciness_),
-      center_(o.center_) {}
+      center_(o.center_),
+      group_(o.group_) {}
 
 Collider::~Collider() {
   if (!handle_.IsNull()) PhysicsAccess::Detach(*this);
@@ -1084,6 +1091,15 @@ void Collider::SetFriction(float f) {
 }
 void Collider::SetBounciness(float b) {
   bounciness_ = std::clamp(b, 0.0f, 1.0f);
+  PhysicsAccess::UpdateMaterial(*this);
+}
+void Collider::SetCollisionGroup(int group) {
+  if (group < 0 || group > 32767) {
+    Debug::LogWarning(Format("Collider: collision group {0} of \"{1}\" ignored (0..32767)", group,
+                             IsAttached() ? gameObject().name() : ""));
+    return;
+  }
+  group_ = group;
   PhysicsAccess::UpdateMaterial(*this);
 }
 void Collider::SetCenter(Vector2 c) {
@@ -1117,6 +1133,12 @@ void Collider::LoadFields(const nlohmann::json& f) {
       center_ = {c.x, c.y};
     else
       Debug::LogWarning("Collider: \"center\" must be [x, y]");
+  }
+  if (int g = group_; ReadInt(f, "collisionGroup", g)) {
+    if (g >= 0 && g <= 32767)
+      group_ = g;
+    else
+      Debug::LogWarning(Format("Collider: \"collisionGroup\" {0} ignored (0..32767)", g));
   }
   friction_ = std::max(0.0f, friction_);
   bounciness_ = std::clamp(bounciness_, 0.0f, 1.0f);

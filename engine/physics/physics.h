@@ -247,6 +247,11 @@ class Collider : public Behaviour {
   void SetBounciness(float b);
   Vector2 center() const { return center_; }  // local offset of the shape
   void SetCenter(Vector2 c);
+  // Colliders that share a group other than 0 never touch each other: no contact, no trigger
+  // event, no push (balls that pass through each other and still strike everything else). 0, the
+  // default, touches every collider. 0..32767; others are logged and ignored.
+  int collisionGroup() const { return group_; }
+  void SetCollisionGroup(int group);
 
   // The Rigidbody this collider is a shape of (null: static, or out of the world).
   Rigidbody* attachedRigidbody() const;
@@ -257,7 +262,8 @@ class Collider : public Behaviour {
   // Rebuilds the shapes from the current settings and Transform.
   void Refresh();
 
-  // Template fields: "isTrigger", "friction", "bounciness", "center" [x, y], and the shape's own.
+  // Template fields: "isTrigger", "friction", "bounciness", "center" [x, y], "collisionGroup",
+  // and the shape's own.
   void LoadFields(const nlohmann::json& fields) override;
 
   // The collider's shapes in its local space (center applied).
@@ -275,6 +281,7 @@ class Collider : public Behaviour {
   float friction_ = 0.4f;
   float bounciness_ = 0;
   Vector2 center_{};
+  int group_ = 0;
   ColliderHandle handle_{};
   bool pending_ = false;
 };

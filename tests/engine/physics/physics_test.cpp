@@ -336,6 +336,41 @@ TEST_F(PhysicsTest, CollidersOnChildrenAreShapesOfTheBodyAbove) {
   EXPECT_NE(Physics::OverlapPoint({1, 1}), nullptr);
 }
 
+TEST_F(PhysicsTest, CollidersOfOneGroupPassThroughEachOtherAndStrikeTheRest) {
+  Box("Floor", {0, 0, 0}, {4, 0.5f});
+  GameObject* low = Ball("Low", {0, 1, 0});
+  GameObject* high = Ball("High", {0, 2, 0});
+  low->GetComponent<CircleCollider>()->SetCollisionGroup(1);
+  high->GetComponent<CircleCollider>()->SetCollisionGroup(1);
+  auto* lowProbe = low->AddComponent<Probe>();
+  auto* highProbe = high->AddComponent<Probe>();
+  Steps(100);
+  // Both rest on the floor in one place: they never met.
+  EXPECT_NEAR(low->transform().position().y, 0.5f, 0.02f);
+  EXPECT_NEAR(high->transform().position().y, 0.5f, 0.02f);
+  EXPECT_EQ(lowProbe->Count("Enter:High"), 0);
+  EXPECT_EQ(highProbe->Count("Enter:Low"), 0);
+  EXPECT_EQ(highProbe->Count("Enter:Floor"), 1);
+
+  // A ball of another group lands on them; leaving for group 0 it strikes them too.
+  GameObject* other = Ball("Other", {0, 2, 0});
+  other->GetComponent<CircleCollider>()->SetCollisionGroup(2);
+  Steps(50);
+  EXPECT_GT(other->transform().position().y, 0.9f);
+  EXPECT_EQ(lowProbe->Count("Enter:Other") + highProbe->Count("Enter:Other"), 2);
+  // Joining their group while touching ends the contacts with an Exit and lets it through.
+  other->GetComponent<CircleCollider>()->SetCollisionGroup(1);
+  Steps(50);
+  EXPECT_EQ(lowProbe->Count("Exit:Other"), 1);
+  EXPECT_EQ(highProbe->Count("Exit:Other"), 1);
+  EXPECT_NEAR(other->transform().position().y, 0.5f, 0.02f);
+
+  LogCapture log;
+  other->GetComponent<CircleCollider>()->SetCollisionGroup(-1);
+  EXPECT_EQ(other->GetComponent<CircleCollider>()->collisionGroup(), 1);
+  EXPECT_EQ(log.CountOf(LogLevel::Warning), 1u);
+}
+
 TEST_F(PhysicsTest, TemplatesFillTheComponents) {
   RegisterPhysicsComponents();
   RegisterPhysicsComponents();  // twice is harmless
@@ -343,13 +378,15 @@ TEST_F(PhysicsTest, TemplatesFillTheComponents) {
   auto* rb = static_cast<Rigidbody*>(go->AddComponentByName("Rigidbody"));
   rb->LoadFields(nlohmann::json::parse(R"({"mass": 2.5, "drag": 0.1, "isKinematic": true})"));
   auto* col = static_cast<CircleCollider*>(go->AddComponentByName("SphereCollider"));
-  col->LoadFields(nlohmann::json::parse(R"({"radius": 0.15, "bounciness": 0.6, "isTrigger": 1})"));
+  col->LoadFields(nlohmann::json::parse(
+      R"({"radius": 0.15, "bounciness": 0.6, "isTrigger": 1, "collisionGroup": 3})"));
   EXPECT_FLOAT_EQ(rb->mass(), 2.5f);
   EXPECT_FLOAT_EQ(rb->drag(), 0.1f);
   EXPECT_TRUE(rb->isKinematic());
   EXPECT_FLOAT_EQ(col->radius(), 0.15f);
   EXPECT_FLOAT_EQ(col->bounciness(), 0.6f);
   EXPECT_TRUE(col->isTrigger());
+  EXPECT_EQ(col->collisionGroup(), 3);
 }
 
 }  // namespace
