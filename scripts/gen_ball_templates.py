@@ -1,0 +1,75 @@
+#!/usr/bin/env python3
+"""Writes the twenty board-ball templates assets/Prefab/Pinball/Ball/Pinball_1.json .. _20.json.
+
+The style number follows the ball power (Pinball_1 for the weakest balls), so the colour runs
+from cool to hot: blue at 1, through cyan, green and yellow, to red at 20. Every style shares the
+same physics, so a stronger ball plays exactly like a weaker one:
+
+  mass 1          a launch force of 200..299 in Force mode (impulse F x 0.02 s) gives 4..6 units/s
+  drag 0.15       linear damping per second: a ball bouncing between pegs keeps falling under
+                  gravity (9.81) yet does not pick up speed without bound over a nine-floor board
+  radius 0.12     fits between pegs 1 unit apart (peg radius 0.15) and beside the walls
+  bounciness 0.6  restitution against pegs (whose own is 0.4; the higher one counts): a ball
+                  hops off a peg instead of rolling over it
+  friction 0.05   little grip, so a ball never rests on the top of a peg or against a wall
+  bullet          swept against the thin walls and cups so that a fast ball does not pass through
+
+Run it again after changing a number; the generated files are committed.
+  python3 scripts/gen_ball_templates.py
+"""
+import colorsys
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = os.path.join(ROOT, "assets", "Prefab", "Pinball", "Ball")
+
+STYLES = 20
+LAYER_PINBALL = 8
+RADIUS = 0.12
+BODY = {"mass": 1, "drag": 0.15, "angularDrag": 0.05, "bullet": True}
+COLLIDER = {"radius": RADIUS, "bounciness": 0.6, "friction": 0.05}
+
+
+def style_colour(n):
+    """Cool to hot: hue 220 degrees (blue) at style 1 down to 0 (red) at style 20."""
+    t = (n - 1) / (STYLES - 1)
+    hue = (220 - 220 * t) / 360
+    r, g, b = colorsys.hsv_to_rgb(hue, 0.85, 1.0)
+    return [round(r, 3), round(g, 3), round(b, 3), 1]
+
+
+def ball(n):
+    c = style_colour(n)
+    return {
+        "name": f"Pinball_{n}",
+        "tag": "Ball",
+        "layer": LAYER_PINBALL,
+        "components": [
+            {"type": "Rigidbody", "fields": BODY},
+            {"type": "CircleCollider", "fields": COLLIDER},
+            {"type": "TriggerProxy"},
+            {"type": "MeshRenderer",
+             "fields": {"shape": "Circle", "size": [2 * RADIUS, 2 * RADIUS], "color": c}},
+        ],
+        "children": [
+            {"name": "smear", "layer": LAYER_PINBALL,
+             "components": [
+                 {"type": "TrailRenderer",
+                  "fields": {"time": 0.18, "startWidth": 0.18, "endWidth": 0.02,
+                             "startColor": c[:3] + [0.6], "endColor": c[:3] + [0],
+                             "minVertexDistance": 0.04}}]},
+        ],
+    }
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for n in range(1, STYLES + 1):
+        with open(os.path.join(OUT, f"Pinball_{n}.json"), "w", encoding="utf-8") as f:
+            json.dump(ball(n), f, indent=2)
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
