@@ -23,6 +23,7 @@
 #include "pinball/model/ad_mgr.h"
 #include "pinball/model/currency_mgr.h"
 #include "pinball/model/pinball_mgr.h"
+#include "pinball/view/camera_mgr.h"
 #include "refdata/ref_data_mgr.h"
 #include "tutorial/tutorial_mgr.h"
 #include "ui/window_mgr.h"
@@ -31,8 +32,8 @@ namespace pegstorm {
 
 const std::vector<std::string>& Launch::FrameOrder() {
   // camera, advertisement timers, battlefield, board model, board view, enemies, hero
-  static const std::vector<std::string> order = {"AdMgr.Updata", "PinballMgr.Updata",
-                                                 "PlayerMgr.Updata"};
+  static const std::vector<std::string> order = {"CameraMgr.Updata", "AdMgr.Updata",
+                                                 "PinballMgr.Updata", "PlayerMgr.Updata"};
   return order;
 }
 
@@ -81,7 +82,7 @@ void Launch::InitLogic() {
   init("TutorialMgr", TutorialMgr::Instance());
   // BattlefieldMgr
   init("PinballMgr", PinballMgr::Instance());
-  // CameraMgr
+  init("CameraMgr", CameraMgr::Instance());
   // BattlefieldViewMgr
   init("PlayerMgr", PlayerMgr::Instance());
   // PinballViewMgr
@@ -90,7 +91,7 @@ void Launch::InitLogic() {
 }
 
 void Launch::Update() {
-  // CameraMgr.Updata
+  CameraMgr::Instance().Updata();
   AdMgr::Instance().Updata();
   // BattlefieldMgr.Updata
   PinballMgr::Instance().Updata();
