@@ -17,7 +17,9 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <new>
 #include <nlohmann/json.hpp>
+#include <typeinfo>
 
 #include "engine/app/application.h"
 #include "engine/core/debug.h"
@@ -50,6 +52,9 @@ struct BodySlot {
   Vector2 pos{};                   // the Transform pose last placed or written back
   Quaternion rot{};                // the Transform rotation last placed or written back
   Vector3 baseEuler{};             // x and y rotation kept when writing the pose back
+  float z = 0;                     // the Transform's depth as last read or written
+  b2Vec2 bodyPos{0, 0};            // the body's pose as last placed or written back
+  float bodyAngle = 0;
   int colliders = 0;
 };
 
@@ -124,6 +129,14 @@ Vector2 FromB2(b2Vec2 v) {
   return {v.x, v.y};
 }
 
+// The rotation of Euler angles (x, y kept, z from the body), as Quaternion::Euler gives it; a
+// body standing in the board's plane (x = y = 0, the usual case) takes one sine and cosine.
+Quaternion BoardRotation(Vector3 baseEuler, float zDeg) {
+  if (baseEuler.x != 0 || baseEuler.y != 0)
+    return Quaternion::Euler(baseEuler.x, baseEuler.y, zDeg);
+  return Quaternion::AngleAxis(zDeg, Vector3::forward());
+}
+
 // The z angle of a world rotation, radians.
 float ZAngle(const Quaternion& q) {
   const Vector3 r = q * Vector3::right();
@@ -163,6 +176,31 @@ void CollectColliders(GameObject& go, std::vector<Collider*>& out) {
     if (auto* col = dynamic_cast<Collider*>(c.get()); col && !c->IsDestroying()) out.push_back(col);
   for (Transform* child : go.transform().children())
     if (child->gameObject().activeInHierarchy()) CollectColliders(child->gameObject(), out);
+}
+
+// Whether components of one dynamic type are listening behaviours, and where their listener
+// part sits: worked out once per type, since a cross-cast for every component of every receiver
+// of every event cost a quarter of a crowded board's step.
+struct ListenerKind {
+  const std::type_info* type = nullptr;
+  std::ptrdiff_t offset = 0;  // from the Component to its PhysicsListener
+  bool listener = false;      // a Behaviour and a PhysicsListener
+};
+
+const ListenerKind& ListenerKindOf(Component& c) {
+  static std::vector<ListenerKind> kinds;  // one per type seen, a few dozen at most
+  const std::type_info* type = &typeid(c);
+  for (const ListenerKind& k : kinds)
+    if (k.type == type) return k;
+  ListenerKind k;
+  k.type = type;
+  auto* l = dynamic_cast<PhysicsListener*>(&c);
+  if (l && dynamic_cast<Behaviour*>(&c)) {
+    k.listener = true;
+    k.offset = reinterpret_cast<char*>(l) - reinterpret_cast<char*>(&c);
+  }
+  kinds.push_back(k);
+  return kinds.back();
 }
 
 }  // namespace
@@ -208,6 +246,9 @@ struct PhysicsAccess {
     s.rigidbody = rb;
     s.pos = {p.x, p.y};
     s.rot = q;
+    s.z = p.z;
+    s.bodyPos = def.position;
+    s.bodyAngle = def.angle;
     const Vector3 e = q.EulerAngles();
     s.baseEuler = {e.x, e.y, 0};
     s.colliders = 0;
@@ -508,11 +549,14 @@ struct PhysicsAccess {
       const Transform& t = bs.owner->transform();
       const Vector3 p = t.position();
       const Quaternion q = t.rotation();
+      bs.z = p.z;
       if (p.x != bs.pos.x || p.y != bs.pos.y || !(q == bs.rot)) {
         bs.body->SetTransform({p.x, p.y}, ZAngle(q));
         if (bs.body->GetType() != b2_staticBody) bs.body->SetAwake(true);
         bs.pos = {p.x, p.y};
         bs.rot = q;
+        bs.bodyPos = bs.body->GetPosition();
+        bs.bodyAngle = bs.body->GetAngle();
       }
     }
     // 3. Colliders enabled since the last sync enter (their Rigidbody exists by now).
@@ -536,17 +580,21 @@ struct PhysicsAccess {
     WorldState& w = W();
     for (BodySlot& bs : w.bodies) {
       if (!bs.body || bs.body->GetType() != b2_dynamicBody || !bs.body->IsAwake()) continue;
-      Transform& t = bs.owner->transform();
       const b2Vec2 p = bs.body->GetPosition();
-      const Vector3 old = t.position();
-      t.SetPosition({p.x, p.y, old.z});
-      if (!bs.body->IsFixedRotation())
-        t.SetRotation(
-            Quaternion::Euler(bs.baseEuler.x, bs.baseEuler.y, bs.body->GetAngle() * kRadToDeg));
+      const float angle = bs.body->GetAngle();
+      const bool turned = angle != bs.bodyAngle && !bs.body->IsFixedRotation();
+      if (p == bs.bodyPos && !turned) continue;  // its Transform already holds this pose
+      bs.bodyPos = p;
+      bs.bodyAngle = angle;
+      Transform& t = bs.owner->transform();
+      // Nothing ran since the sync read the depth.
+      t.SetPosition({p.x, p.y, bs.z});
+      if (turned) t.SetRotation(BoardRotation(bs.baseEuler, angle * kRadToDeg));
       // What the Transform reads back (parents may round), so the next sync sees no move.
       const Vector3 now = t.position();
       bs.pos = {now.x, now.y};
-      bs.rot = t.rotation();
+      bs.z = now.z;
+      if (turned) bs.rot = t.rotation();
     }
   }
 
@@ -616,6 +664,16 @@ struct PhysicsAccess {
     return FindInParents<Rigidbody>(&c.transform());
   }
 
+  // The depth of a collider's object: its body's, read by the sync and written back by the step,
+  // when the collider sits on the body's own object.
+  static float Depth(const Collider& c) {
+    if (ColliderSlot* cs = SlotOf(c.handle_)) {
+      const BodySlot& bs = W().bodies[cs->body];
+      if (bs.owner == &c.gameObject()) return bs.z;
+    }
+    return c.transform().position().z;
+  }
+
   static bool Receives(const Collider* c) {
     return c && !Gone(c) && c->gameObject().activeInHierarchy();
   }
@@ -625,10 +683,12 @@ struct PhysicsAccess {
     // By index: a callback may add components.
     for (std::size_t i = 0; i < go.components().size(); ++i) {
       Component* comp = go.components()[i].get();
-      auto* l = dynamic_cast<PhysicsListener*>(comp);
-      if (!l) continue;
-      auto* b = dynamic_cast<Behaviour*>(comp);
-      if (!b || b->IsDestroying() || !b->isActiveAndEnabled()) continue;
+      const ListenerKind k = ListenerKindOf(*comp);
+      if (!k.listener) continue;
+      auto* b = static_cast<Behaviour*>(comp);
+      if (b->IsDestroying() || !b->isActiveAndEnabled()) continue;
+      auto* l = std::launder(
+          reinterpret_cast<PhysicsListener*>(reinterpret_cast<char*>(comp) + k.offset));
       if (trigger) {
         if (kind == EventKind::Enter) l->OnTriggerEnter(other);
         if (kind == EventKind::Stay) l->OnTriggerStay(other);
@@ -656,7 +716,7 @@ struct PhysicsAccess {
     col.rigidbody = BodyRigidbody(*other);
     col.gameObject = &other->gameObject();
     col.thisCollider = self;
-    const float z = self->transform().position().z;
+    const float z = Depth(*self);
     col.point = {p.point.x, p.point.y, z};
     col.normal = sideA ? -p.normal : p.normal;
     const Vector2 rv = sideA ? p.velA - p.velB : p.velB - p.velA;

@@ -66,7 +66,8 @@ struct Collision {
   Rigidbody* rigidbody = nullptr;    // the other collider's body component (null: static)
   GameObject* gameObject = nullptr;  // the other collider's object
   Collider* thisCollider = nullptr;  // the receiving side's collider
-  Vector3 point{};                   // world contact point (z of the receiving collider)
+  Vector3 point{};                   // world contact point (z: the receiving collider's as the
+                                     // step ended)
   Vector2 normal{};                  // unit, from the other collider towards this one
   Vector3 relativeVelocity{};        // this side's velocity minus the other's, units/s
   int contactCount = 0;              // points in the manifold (0 on Exit)
