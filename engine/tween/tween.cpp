@@ -21,7 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -735,9 +737,8 @@ void FlushPending() {
 // keeps out of line: inlining its transcendental cases here slows the common loop).
 inline float EaseHot(Ease e, float t) {
   t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  if (e == kDefaultEase) return 1 - (1 - t) * (1 - t);  // tested first: the common case
   switch (e) {
-    case Ease::OutQuad:
-      return 1 - (1 - t) * (1 - t);
     case Ease::Linear:
       return t;
     case Ease::InQuad:
@@ -747,15 +748,78 @@ inline float EaseHot(Ease e, float t) {
   }
 }
 
+// The small fields of a record (flags, dims, loop type, target kind, prop, state, ease) share the
+// four bytes before the setter; the step tests them all with one load and one compare.
+static_assert(offsetof(Core, to0) == 16 && offsetof(Core, setter) == 24);
+constexpr std::size_t kBitsAt = 20;
+inline std::uint32_t BitsOf(const Core& c) {
+  std::uint32_t w;
+  std::memcpy(&w, reinterpret_cast<const unsigned char*>(&c) + kBitsAt, sizeof w);
+  return w;
+}
+// The bits of a record that has the given small fields (the others zero).
+std::uint32_t BitsWith(std::uint16_t flags, std::uint16_t dims, TargetKind target, Prop prop,
+                       State state) {
+  Core c;
+  std::memset(reinterpret_cast<unsigned char*>(&c) + kBitsAt, 0, 4);
+  c.flags = flags & 0x3ff;
+  c.dims = dims & 7;
+  c.targetKind = target;
+  c.prop = prop;
+  c.state = state;
+  return BitsOf(c);
+}
+// Which bits tell a record the step advances inline with no further test: an untargeted float
+// value tween of this list, started, one loop, no OnUpdate (the ease is free).
+struct SimpleBits {
+  std::uint32_t mask, want[2];
+};
+const SimpleBits kSimple = [] {
+  const std::uint16_t tested = kStarted | kHasUpdate | kLooping | kUnscaled;
+  return SimpleBits{
+      BitsWith(tested, 7, static_cast<TargetKind>(3), static_cast<Prop>(15),
+               static_cast<State>(15)),
+      {BitsWith(kStarted, 1, TargetKind::None, Prop::Value, State::Active),
+       BitsWith(kStarted | kUnscaled, 1, TargetKind::None, Prop::Value, State::Active)}};
+}();
+
 void Pass(int list, float dt) {
   Pool& p = P();
   std::vector<std::uint32_t>& a = p.active[list];
   const std::size_t n = a.size();
   const std::uint16_t listFlag = list ? kUnscaled : 0;
+  const std::uint32_t simpleMask = kSimple.mask, simple = kSimple.want[list ? 1 : 0];
   std::size_t w = 0;
   for (std::size_t r = 0; r < n; ++r) {
     const std::uint32_t i = a[r];
     const Core& c = CoreOf(i);
+    if ((BitsOf(c) & simpleMask) == simple) {
+      p.advancing = i;
+      double& elapsed = ElapsedOf(i);
+      const double time = elapsed + dt;
+      elapsed = time;
+      const float now = static_cast<float>(time);
+      if (now < c.delay + c.duration) {
+        const float e = EaseHot(c.ease, (now - c.delay) * c.invDuration);
+        c.setter(TweenValue{{c.from0 + (c.to0 - c.from0) * e, 0, 0, 0}});  // the one indirect call
+        if ((BitsOf(c) & simpleMask) == simple) {  // still active, in this list (or Keep below)
+          if (w != r) a[w] = i;
+          ++w;
+          continue;
+        }
+      } else if (!Evaluate(i, time, false, false)) {
+        continue;
+      }
+      if (c.state != State::Active) continue;
+      if ((c.flags & kUnscaled) != listFlag) {
+        CoreOf(i).state = State::Pending;
+        p.pending.push_back(i);
+        continue;
+      }
+      if (w != r) a[w] = i;
+      ++w;
+      continue;
+    }
     if (c.state != State::Active) continue;
     // SetUnscaled changed after the tween joined its list: it moves at the next Update.
     if ((c.flags & kUnscaled) != listFlag) {

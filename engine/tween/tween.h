@@ -107,15 +107,17 @@ class TweenSetter {
                   "Tweens::To: the setter may capture only pointers and plain values");
     static_assert(alignof(F) <= alignof(void*), "Tweens::To: over-aligned setter");
     ::new (static_cast<void*>(storage_)) F(f);
-    invoke_ = [](void* s, TweenValue v) { (*static_cast<F*>(s))(v); };
+    invoke_ = [](void* s, float a, float b, float c, float d) {
+      (*static_cast<F*>(s))(TweenValue{{a, b, c, d}});
+    };
   }
-  // By value: the four floats travel in registers, not through the stack.
-  void operator()(TweenValue v) const { invoke_(storage_, v); }
+  // The four floats travel in four registers: nothing is packed through the stack.
+  void operator()(const TweenValue& v) const { invoke_(storage_, v.v[0], v.v[1], v.v[2], v.v[3]); }
   explicit operator bool() const { return invoke_ != nullptr; }
 
  private:
   alignas(void*) mutable unsigned char storage_[16] = {};
-  void (*invoke_)(void*, TweenValue) = nullptr;
+  void (*invoke_)(void*, float, float, float, float) = nullptr;
 };
 
 template <typename V>
