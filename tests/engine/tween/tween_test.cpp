@@ -15,6 +15,8 @@ using Strings = std::vector<std::string>;
 
 // --- timing -------------------------------------------------------------------------------
 
+int g_updates = 0;  // OnUpdate calls, for callbacks that may capture nothing
+
 TEST_F(TweenTest, MovesFromCurrentToEndAndCompletesInTheFrameItEnds) {
   tr->SetLocalPosition({1, 0, 0});
   Tween t = Tweens::MoveLocal(*tr, {3, 4, 0}, 1.0f).SetEase(Ease::Linear);
@@ -182,6 +184,52 @@ TEST_F(TweenTest, SwitchingToUnscaledAfterTheTweenRanMovesIt) {
   Step(0.1f);  // moves lists; not advanced in the frame it moves
   Step(0.1f);
   EXPECT_NEAR(v, 0.2f, 1e-5f);
+}
+
+// A setter is user code, and from the second frame on the frame step runs a plain float tween's
+// setter inline: what it does to its own tween shows at once (a kill, a loop count) or from the
+// next frame on (OnUpdate, unscaled time).
+TEST_F(TweenTest, ASetterThatChangesItsOwnTweenIsHonoured) {
+  struct Case {
+    const char* what;
+    void (*change)(Tween);
+    float scaleAfter;   // the time scale from the second frame on
+    float valueAfter3;  // the value after three frames of 0.1 s (Linear, 1 s, 0 -> 1)
+    int updatesAfter3;  // OnUpdate calls in those frames, at least
+    bool activeAfter3;
+  };
+  const Case cases[] = {
+      {"kill", [](Tween t) { t.Kill(); }, 1, 0.2f, 0, false},
+      {"OnUpdate", [](Tween t) { t.OnUpdate([] { ++g_updates; }); }, 1, 0.3f, 1, true},
+      // scaled time stands still in the second frame; the third runs on unscaled time
+      {"unscaled", [](Tween t) { t.SetUnscaled(); }, 0, 0.2f, 0, true},
+      {"loops", [](Tween t) { t.SetLoops(2); }, 1, 0.3f, 0, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Tweens::Reset();
+    Time::SetTimeScale(1);
+    g_updates = 0;
+    struct State {
+      Tween self;
+      const Case* k;
+      float v = 0;
+      int calls = 0;
+    } st{{}, &k};
+    st.self = Tweens::To([p = &st] { return p->v; },
+                         [p = &st](float x) {
+                           p->v = x;
+                           if (++p->calls == 2) p->k->change(p->self);
+                         },
+                         1.0f, 1.0f)
+                  .SetEase(Ease::Linear);
+    Step(0.1f);
+    Time::SetTimeScale(k.scaleAfter);
+    Step(0.1f, 2);
+    EXPECT_NEAR(st.v, k.valueAfter3, 1e-5f);
+    EXPECT_GE(g_updates, k.updatesAfter3);
+    EXPECT_EQ(st.self.IsActive(), k.activeAfter3);
+  }
 }
 
 // --- kill and complete --------------------------------------------------------------------
