@@ -139,8 +139,11 @@ void PinballView::CreactBall(int indexMouth) {
         engine::Format("PinballView: launcher {0} has no ball point", indexMouth));
     return;
   }
-  engine::GameObject* go = ObjectPool::Instance().Get(
-      "Pinball/Ball", pinballInfo->GetCreactBallStyls(), traBallPar, true);
+  if (ballStyleLevel_ != pinballInfo->BuyUpBallPowerCount()) {
+    ballStyleLevel_ = pinballInfo->BuyUpBallPowerCount();
+    ballStyle_ = pinballInfo->GetCreactBallStyls();
+  }
+  engine::GameObject* go = ObjectPool::Instance().Get("Pinball/Ball", ballStyle_, traBallPar, true);
   if (!go) return;  // logged by the pool
 
   BallViewInfo* ball = nullptr;

@@ -13,6 +13,7 @@
 // by the next CreactBall); the records themselves live as long as the view. Main thread only.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/scene/game_object.h"
@@ -71,6 +72,10 @@ class PinballView {
  private:
   std::vector<std::unique_ptr<BallViewInfo>> ballRecords_;  // owns every record ever made
   std::vector<BallViewInfo*> lostBalls_;                    // reused by the bounds check
+  // The model's ball template name, asked again only when the ball-power level changes (the
+  // model builds a new string each time, and a launch allocates nothing once warm).
+  int ballStyleLevel_ = -1;
+  std::string ballStyle_;
 };
 
 }  // namespace pegstorm
