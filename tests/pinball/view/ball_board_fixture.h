@@ -31,6 +31,7 @@
 #include "pinball/view/floor_view.h"
 #include "pinball/view/pill_view.h"
 #include "pinball/view/piller_view_info.h"
+#include "pinball/view/pinball_mouth_view.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
 #include "pinball/view/skill_ball_view_info.h"
