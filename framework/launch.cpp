@@ -24,6 +24,7 @@
 #include "pinball/model/currency_mgr.h"
 #include "pinball/model/pinball_mgr.h"
 #include "pinball/view/camera_mgr.h"
+#include "pinball/view/pinball_view_mgr.h"
 #include "refdata/ref_data_mgr.h"
 #include "tutorial/tutorial_mgr.h"
 #include "ui/window_mgr.h"
@@ -33,7 +34,8 @@ namespace pegstorm {
 const std::vector<std::string>& Launch::FrameOrder() {
   // camera, advertisement timers, battlefield, board model, board view, enemies, hero
   static const std::vector<std::string> order = {"CameraMgr.Updata", "AdMgr.Updata",
-                                                 "PinballMgr.Updata", "PlayerMgr.Updata"};
+                                                 "PinballMgr.Updata", "PinballViewMgr.Updata",
+                                                 "PlayerMgr.Updata"};
   return order;
 }
 
@@ -85,7 +87,7 @@ void Launch::InitLogic() {
   init("CameraMgr", CameraMgr::Instance());
   // BattlefieldViewMgr
   init("PlayerMgr", PlayerMgr::Instance());
-  // PinballViewMgr
+  init("PinballViewMgr", PinballViewMgr::Instance());
   // EnemyMgr
   GameStateMgr::Instance().SwitchState(GameState::Main);
 }
@@ -95,7 +97,7 @@ void Launch::Update() {
   AdMgr::Instance().Updata();
   // BattlefieldMgr.Updata
   PinballMgr::Instance().Updata();
-  // PinballViewMgr.Updata
+  PinballViewMgr::Instance().Updata();
   // EnemyMgr.Update
   PlayerMgr::Instance().Updata();
 }

@@ -70,11 +70,11 @@ TEST_F(LaunchTest, StartUpRunsInTheFirstFrameInTheFixedOrder) {
   }
   EXPECT_EQ(windowCalls, expected);
   EXPECT_GT(RefUnits::cacheMap.size(), 0u);
-  EXPECT_EQ(
-      Launch::InstanceIfExists()->InitialisedManagers(),
-      (std::vector<std::string>{"ObjectPool", "WindowMgr", "GradeMgr", "CurrencyMgr", "ScoreMgr",
-                                "ShopMgr", "TaskMgr", "SignMgr", "SettingsMgr", "AdMgr",
-                                "TutorialMgr", "PinballMgr", "CameraMgr", "PlayerMgr"}));
+  EXPECT_EQ(Launch::InstanceIfExists()->InitialisedManagers(),
+            (std::vector<std::string>{"ObjectPool", "WindowMgr", "GradeMgr", "CurrencyMgr",
+                                      "ScoreMgr", "ShopMgr", "TaskMgr", "SignMgr", "SettingsMgr",
+                                      "AdMgr", "TutorialMgr", "PinballMgr", "CameraMgr",
+                                      "PlayerMgr", "PinballViewMgr"}));
   // the sound manager made its two players before its first frame
   EXPECT_NE(entry->transform().Find("musicBg"), nullptr);
   EXPECT_NE(entry->transform().Find("soundGo"), nullptr);
