@@ -44,6 +44,16 @@ constexpr float kDegToRad = 0.017453292519943295f;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
 
+// One Transform on the way from a body's object up to its root, with its local pose as last
+// read: while every link holds, the object's world pose is the one read then.
+struct ChainLink {
+  const Transform* t = nullptr;
+  const Transform* parent = nullptr;
+  Vector3 pos{}, scale{};
+  Quaternion rot{};
+};
+constexpr int kChainDepth = 8;  // deeper objects are read through the parents on every sync
+
 struct BodySlot {
   b2Body* body = nullptr;
   std::uint32_t generation = 0;
@@ -56,7 +66,31 @@ struct BodySlot {
   b2Vec2 bodyPos{0, 0};            // the body's pose as last placed or written back
   float bodyAngle = 0;
   int colliders = 0;
+  int chainLength = 0;  // 0: not recorded, read the pose again
+  std::array<ChainLink, kChainDepth> chain{};
 };
+
+void RecordChain(BodySlot& s) {
+  s.chainLength = 0;
+  int n = 0;
+  for (const Transform* t = &s.owner->transform(); t; t = t->parent()) {
+    if (n == kChainDepth) return;
+    s.chain[static_cast<std::size_t>(n++)] = {t, t->parent(), t->localPosition(), t->localScale(),
+                                              t->localRotation()};
+  }
+  s.chainLength = n;
+}
+
+bool ChainHolds(const BodySlot& s) {
+  if (s.chainLength == 0) return false;
+  for (int i = 0; i < s.chainLength; ++i) {
+    const ChainLink& l = s.chain[static_cast<std::size_t>(i)];
+    if (l.t->parent() != l.parent || !(l.t->localPosition() == l.pos) ||
+        !(l.t->localRotation() == l.rot) || !(l.t->localScale() == l.scale))
+      return false;
+  }
+  return true;
+}
 
 struct ColliderSlot {
   Collider* collider = nullptr;
@@ -249,6 +283,7 @@ struct PhysicsAccess {
     s.z = p.z;
     s.bodyPos = def.position;
     s.bodyAngle = def.angle;
+    RecordChain(s);
     const Vector3 e = q.EulerAngles();
     s.baseEuler = {e.x, e.y, 0};
     s.colliders = 0;
@@ -545,11 +580,12 @@ struct PhysicsAccess {
         RemoveBody(*bs.rigidbody);
     // 2. Bodies whose Transform moved are placed there.
     for (BodySlot& bs : w.bodies) {
-      if (!bs.body) continue;
+      if (!bs.body || ChainHolds(bs)) continue;
       const Transform& t = bs.owner->transform();
       const Vector3 p = t.position();
       const Quaternion q = t.rotation();
       bs.z = p.z;
+      RecordChain(bs);
       if (p.x != bs.pos.x || p.y != bs.pos.y || !(q == bs.rot)) {
         bs.body->SetTransform({p.x, p.y}, ZAngle(q));
         if (bs.body->GetType() != b2_staticBody) bs.body->SetAwake(true);
@@ -595,6 +631,11 @@ struct PhysicsAccess {
       bs.pos = {now.x, now.y};
       bs.z = now.z;
       if (turned) bs.rot = t.rotation();
+      // Only the object's own local pose changed.
+      if (bs.chainLength > 0) {
+        bs.chain[0].pos = t.localPosition();
+        bs.chain[0].rot = t.localRotation();
+      }
     }
   }
 

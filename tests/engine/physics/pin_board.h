@@ -52,8 +52,10 @@ struct Board {
   static constexpr float kBallRadius = 0.12f;
   static constexpr float kPillarRadius = 0.15f;
   static constexpr int kFloors = 9;
-  // The pipeline's height with nine floors open (8 - n); its children sit below it.
-  static constexpr float kPipeline = 8.0f - kFloors;
+  // The pipeline's height with nine floors open (8 - n) and half a unit lower, so that the last
+  // row of pillars clears the hats (at 8 - n their bottoms would dip into the hats' tops and balls
+  // would wedge between the funnel and the outer pillars); its children sit below it.
+  static constexpr float kPipeline = 8.0f - kFloors - 0.5f;
   static constexpr float kSquareY = kPipeline - 7.6f;  // centre of the square row
   static constexpr float kSquareHalf = 0.375f;
   static constexpr float kSquareX[6] = {-0.375f, 0.375f, -1.125f, 1.125f, -1.875f, 1.875f};
