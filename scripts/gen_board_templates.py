@@ -46,9 +46,16 @@ SQUARE_X = {5: -1.875, 3: -1.125, 1: -0.375, 2: 0.375, 4: 1.125, 6: 1.875}
 AREA_Y = -8.0  # Type-local: "TransmitArea", just under the cups
 PATH_BOTTOM = -1.7  # area-local: the drop of an attack ball ends on the path's bottom run
 PATH_X0, PATH_X1, PATH_TOP = -2.625, 2.95, 11.5
-ARRIVAL_Y = 3.5  # world: where an attack ball reaches the battlefield, whatever the floors
+ARRIVAL_Y = 3.5  # board-local: where an attack ball reaches the battlefield, whatever the floors
 PIPE_COLOUR = [0.16, 0.2, 0.3, 1]
 DELE_Y = -9.5  # Type-local: the trigger that reclaims a ball that got past the squares
+
+# The board object in the world: scaled and raised so that the start-up view of the board camera
+# (which cannot scroll before the third floor opens) shows the launchers, both open floors and the
+# square row under them, and so that the camera's lowest scroll still reaches the squares with all
+# floors open. Floor 1 then stands at world y 1.1, just under the pillars' drag ceiling of 1.3.
+BOARD_Y = 1.1
+BOARD_SCALE = 0.75
 
 PILLAR_RADIUS = 0.15
 PILLAR_BOUNCE = 0.4
@@ -324,13 +331,13 @@ def board():
                                               friction=0.0),
                                          mesh("Polygon", points=art, material="Wall", order=0)]))
     cover_y = WALL_TOP + WALL_THICK / 2
-    return node("PinBall", children=[
+    return node("PinBall", [0, BOARD_Y, 0], scale=[BOARD_SCALE] * 3, children=[
         node("FloorPar"),
         node("BallPar"),
         node("Exit", children=[launcher(i, x, rot) for i, x, rot in LAUNCHERS]),
         wall("WallLeft", -WALL_X),
         wall("WallRight", WALL_X, tag="WallRight"),
-        # the lift of the exit path, drawn up to where attack balls arrive (world y 3.5)
+        # the lift of the exit path, drawn up to where attack balls arrive
         node("Lift", comps=[mesh("Box", [0.32, ARRIVAL_Y - WALL_BOTTOM], color=PIPE_COLOUR,
                                  order=-1)],
              pos=[PATH_X1, (ARRIVAL_Y + WALL_BOTTOM) / 2, 0]),

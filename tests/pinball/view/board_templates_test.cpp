@@ -328,8 +328,9 @@ TEST_F(BoardTemplatesTest, StartPointsSitWhereTheExitPathPassesAtTheirDistances)
       // (eight floors on a narrow screen put the row slightly above 0: the ball then arrives at
       // the path's end, a little lower)
       const Vector3 end = path->WorldPointAtDistance(std::min(path->Length() - l, path->Length()));
-      EXPECT_NEAR(end.y, 3.5f, 0.2f);
-      EXPECT_GT(end.x, 2.6f);               // the climb runs outside the right wall
+      const Vector3 arrival = board->transform().TransformPoint({2.95f, 3.5f, 0});
+      EXPECT_NEAR(end.y, arrival.y, 0.2f);
+      EXPECT_GT(end.x, board->transform().TransformPoint({2.6f, 0, 0}).x);  // outside the wall
       EXPECT_GT(path->Length() - l, 4.5f);  // every start lies before the arrival
     }
 }
@@ -372,8 +373,11 @@ TEST_F(BoardTemplatesTest, ABallBouncesDownARowOfPillarsWithoutSticking) {
                         {"Pinball_5", 0.4f, {0, -250, 0}}};
   for (const Drop& d : drops) {
     SCOPED_TRACE(d.style);
-    GameObject* board = Get("Pinball", "PinBall");  // walls at +-2.6
+    GameObject* board = Get("Pinball", "PinBall");
     ASSERT_NE(board, nullptr);
+    // in the board's own units (walls at +-2.6), like the pegs placed below
+    board->transform().SetLocalPosition({0, 0, 0});
+    board->transform().SetLocalScale({1, 1, 1});
     Child(board, "Type")->transform().SetLocalPosition({0, -30, 0});  // the square row far away
     std::vector<GameObject*> pegs;
     const float odd[] = {-2, -1, 0, 1, 2}, even[] = {-1.5f, -0.5f, 0.5f, 1.5f};
