@@ -32,6 +32,8 @@
 #include "framework/game_state_mgr.h"
 #include "framework/launch.h"
 #include "pinball/model/auto_buy.h"
+#include "pinball/view/pinball_view.h"
+#include "pinball/view/pinball_view_mgr.h"
 #include "refdata/check_tables.h"
 #include "refdata/ref_creact_ball.h"
 #include "refdata/ref_data_mgr.h"
@@ -247,7 +249,10 @@ int main(int argc, char** argv) {
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::printf("pegstorm: ran %lld frames, %.2f s of game time in %.3f s\n",
               static_cast<long long>(frame), engine::Time::TimeSinceStart(), wall);
-  if (autobuy) std::fputs(autobuy->Summary(0).c_str(), stdout);
+  if (autobuy) {
+    const auto& view = pegstorm::PinballViewMgr::Instance().pinballView;
+    std::fputs(autobuy->Summary(view ? view->pillarHitCount : 0).c_str(), stdout);
+  }
   if (cl.profile) {
     const auto& p = engine::Application::Profile();
     for (int s = 0; s < engine::FrameProfile::kCount; ++s)

@@ -153,6 +153,7 @@ void BallViewInfo::CollisionPillEvent(PillerViewInfo* viewInfo) {
   const int level = viewInfo->pillInfo ? viewInfo->pillInfo->PillLevel() : 0;
   const int gain = static_cast<int>(p * static_cast<float>(level));
   saveLevel += gain;
+  if (pinballView) ++pinballView->pillarHitCount;
   if (itemGo)
     PinballViewMgr::Instance().CrearAddAtkSizeFont(itemGo->transform().position(),
                                                    static_cast<float>(gain));

@@ -12,6 +12,7 @@
 // Ball records move between ballViewInfos (on the board) and deleBallViewInfos (cleared, reused
 // by the next CreactBall); the records themselves live as long as the view. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ class PinballView {
   engine::Transform* traFloorpar = nullptr;
   engine::Transform* traBallPar = nullptr;
   engine::Transform* traPipeline = nullptr;
+  std::int64_t pillarHitCount = 0;  // scoring pillar hits since the board was built (run summary)
 
   explicit PinballView(engine::GameObject* item);
   ~PinballView();

@@ -21,14 +21,29 @@ sqlite3 "$dir/a/save.db" '.tables' | grep -q kv || fail "no kv table"
   || fail "floor 1's default unlock is not in the save"
 grep -q '"UnlockFloor' "$dir/a/analytics.jsonl" || fail "no UnlockFloor event in analytics.jsonl"
 
-# 2. bad options: status 2 and the usage
+# 2. the autobuy player plays the board by itself: balls fall, score on pillars, leave through the
+# open square and arrive at the battlefield; its summary says what happened
+out="$("$bin" --headless --seconds 120 --seed 1 --autobuy --assets "$assets" \
+  --save "$dir/c/save.db")" || fail "autobuy run exited $?"
+count() { sed -n "s/.*$1 \([0-9][0-9]*\).*/\1/p" <<<"$out" | head -1; }
+[ "$(count 'balls launched')" -gt 10 ] || fail "too few balls launched: $out"
+[ "$(count 'pillar hits')" -gt 0 ] || fail "no pillar hits: $out"
+[ "$(count 'square exits Sword')" -gt 0 ] || fail "no ball left through a square: $out"
+[ "$(count 'arrived Sword')" -gt 0 ] || fail "no attack ball arrived: $out"
+[ "$(count 'pillars bought')" -gt 0 ] || fail "the player bought no pillar: $out"
+# the same seed plays the same game
+again="$("$bin" --headless --seconds 120 --seed 1 --autobuy --assets "$assets" \
+  --save "$dir/d/save.db" | grep 'autobuy')"
+[ "$again" = "$(grep 'autobuy' <<<"$out")" ] || fail "two seeded runs differ: $again"
+
+# 3. bad options: status 2 and the usage
 set +e
 "$bin" --bogus >/dev/null 2>"$dir/err"; st=$?
 set -e
 [ $st -eq 2 ] || fail "unknown option gave status $st"
 grep -q "usage:" "$dir/err" || fail "no usage on a bad option"
 
-# 3. a second game on the same save refuses; SIGKILL leaves a sound file
+# 4. a second game on the same save refuses; SIGKILL leaves a sound file
 "$bin" --headless --realtime --seconds 600 --assets "$assets" --save "$dir/b/save.db" \
   >"$dir/first.out" 2>&1 &
 first=$!
@@ -48,4 +63,4 @@ wait "$first" 2>/dev/null || true
 # the killed game's lock is gone with it: a new game opens the save
 "$bin" --headless --seconds 1 --assets "$assets" --save "$dir/b/save.db" >/dev/null \
   || fail "the save does not open after the kill"
-echo "headless_run: 4 passed, 0 failed"
+echo "headless_run: 5 passed, 0 failed"
