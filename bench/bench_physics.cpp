@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "bench/support/alloc_counter.h"
 #include "engine/physics/physics.h"
 #include "tests/engine/physics/peg_board.h"
@@ -53,25 +55,39 @@ void BM_PhysicsStepBoard300Balls(benchmark::State& state) {
   using namespace engine;
   Scene::Clear();
   Physics::Reset();
-  Physics::SetContinuousCollision(state.range(0) != 0);
+  const Physics::ContinuousMode modes[] = {Physics::ContinuousMode::Off,
+                                           Physics::ContinuousMode::Full,
+                                           Physics::ContinuousMode::Centres};
+  Physics::SetContinuousMode(modes[state.range(0)]);
   Random::Seed(1);
   pinboard::Board board;
   board.record = false;
-  board.Build(300, static_cast<int>(state.range(1)));
+  board.Build(300, static_cast<int>(state.range(1)), state.range(2) != 0);
   for (int i = 0; i < 500; ++i) {  // warm: contacts, pools, recycling
     Physics::Step(0.02f);
     board.Measure();
   }
   state.counters["maxSpeedInPegs"] = board.maxSpeedInPegs;
+  const std::uint64_t exits0 = board.exits;
   Run(state, board);
+  // share of the balls recycled that got past the squares and the hats into the bottom trigger
+  state.counters["lost%"] =
+      benchmark::Counter(static_cast<double>(board.recycled - board.exits) /
+                         static_cast<double>(std::max<std::uint64_t>(1, board.recycled)) * 100.0);
+  state.counters["exits/iter"] = bench::PerIteration(state, board.exits - exits0);
 }
-// Arguments: continuous collision on (1, the default) or off (0); the balls' collision group (0:
-// balls strike each other, 1: they pass through each other and strike everything else).
+// Arguments: continuous collision Full (1, the default), Off (0) or Centres (2); the balls'
+// collision group (0:
+// balls strike each other, 1: they pass through each other and strike everything else); balls
+// are bullets (1, as in the game's templates) or not (0).
 BENCHMARK(BM_PhysicsStepBoard300Balls)
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({0, 1})
+    ->Args({1, 0, 1})
+    ->Args({0, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({0, 1, 1})
+    ->Args({1, 0, 0})
+    ->Args({2, 0, 1})
+    ->Args({2, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

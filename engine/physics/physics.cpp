@@ -126,7 +126,8 @@ struct PendingEvent {
 struct WorldState {
   std::unique_ptr<b2World> world;
   Vector2 gravity = Physics::kDefaultGravity;
-  bool continuous = true;
+  bool continuous = true;  // the solver's sweep runs (Full)
+  Physics::ContinuousMode mode = Physics::ContinuousMode::Full;
   std::vector<BodySlot> bodies;
   std::vector<std::uint32_t> freeBodies;
   std::vector<ColliderSlot> colliders;
@@ -136,6 +137,7 @@ struct WorldState {
   std::vector<Pair> touching, next;
   std::vector<PendingEvent> events;  // left-world exits first, then the step's events
   std::vector<Collider*> scratch;
+  std::vector<const b2Fixture*> solid;  // static and kinematic shapes (Centres mode)
   std::uint64_t serial = 0;
   std::uint64_t steps = 0;
   bool dispatching = false;
@@ -789,9 +791,66 @@ struct PhysicsAccess {
     if (Gone(&c) && !W().events.empty()) Dispatch();
   }
 
+  static bool FiltersCollide(const b2Filter& a, const b2Filter& b) {
+    if (a.groupIndex == b.groupIndex && a.groupIndex != 0) return a.groupIndex > 0;
+    return (a.maskBits & b.categoryBits) != 0 && (b.maskBits & a.categoryBits) != 0;
+  }
+
+  // Centres mode, after the solver's step: a ball whose centre went into a static or kinematic
+  // shape this step is put back touching it where its path first met the shape (the step began
+  // at bodyPos/bodyAngle). The board has a few dozen such shapes: each ball's path is tested
+  // against their bounding boxes directly, which is far cheaper than the world's ray query.
+  static void SweepCentres() {
+    WorldState& w = W();
+    w.solid.clear();
+    for (const BodySlot& bs : w.bodies) {
+      if (!bs.body || bs.body->GetType() == b2_dynamicBody) continue;
+      for (b2Fixture* f = bs.body->GetFixtureList(); f; f = f->GetNext())
+        if (!f->IsSensor()) w.solid.push_back(f);
+    }
+    if (w.solid.empty()) return;
+    for (BodySlot& bs : w.bodies) {
+      b2Body* b = bs.body;
+      if (!b || b->GetType() != b2_dynamicBody || !b->IsAwake()) continue;
+      const b2Fixture* f = b->GetFixtureList();
+      if (!f || f->GetNext() || f->IsSensor() || f->GetType() != b2Shape::e_circle) continue;
+      const auto& circle = *static_cast<const b2CircleShape*>(f->GetShape());
+      b2RayCastInput in;
+      in.p1 = b2Mul(b2Transform(bs.bodyPos, b2Rot(bs.bodyAngle)), circle.m_p);
+      in.p2 = b2Mul(b->GetTransform(), circle.m_p);
+      in.maxFraction = 1;
+      if (b2DistanceSquared(in.p1, in.p2) <= b2_linearSlop * b2_linearSlop) continue;
+      b2AABB path;
+      path.lowerBound = b2Min(in.p1, in.p2);
+      path.upperBound = b2Max(in.p1, in.p2);
+      const b2Filter& filter = f->GetFilterData();
+      bool hit = false;
+      b2Vec2 normal(0, 0);
+      for (const b2Fixture* s : w.solid) {
+        if (!b2TestOverlap(path, s->GetAABB(0)) || !FiltersCollide(filter, s->GetFilterData()))
+          continue;
+        for (int child = 0; child < s->GetShape()->GetChildCount(); ++child) {
+          b2RayCastOutput out;
+          if (s->RayCast(&out, in, child) && out.fraction < in.maxFraction) {
+            in.maxFraction = out.fraction;  // only nearer hits from here on
+            normal = out.normal;
+            hit = true;
+          }
+        }
+      }
+      if (!hit) continue;
+      // Slightly inside the contact distance, so that the next step sees the contact.
+      const b2Vec2 point = in.p1 + in.maxFraction * (in.p2 - in.p1);
+      const b2Vec2 c = point + (circle.m_radius - b2_linearSlop) * normal;
+      const float angle = b->GetAngle();
+      b->SetTransform(c - b2Mul(b2Rot(angle), circle.m_p), angle);
+    }
+  }
+
   static void Step(float dt) {
     Sync();
     B2().Step(dt, kVelocityIterations, kPositionIterations);
+    if (W().mode == Physics::ContinuousMode::Centres) SweepCentres();
     WriteBack();
     CollectPairs();
     ++W().steps;
@@ -809,10 +868,12 @@ struct PhysicsAccess {
       if (bs.rigidbody) bs.rigidbody->body_ = {};
     const Vector2 g = w.gravity;
     const bool continuous = w.continuous;
+    const Physics::ContinuousMode mode = w.mode;
     std::vector<WeakPtr<Collider>> pending = std::move(w.pending);
     w = WorldState{};
     w.gravity = g;
     w.continuous = continuous;
+    w.mode = mode;
     w.pending = std::move(pending);
   }
 };
@@ -835,12 +896,22 @@ void Physics::SetGravity(Vector2 g) {
 }
 
 void Physics::SetContinuousCollision(bool on) {
-  W().continuous = on;
-  if (W().world) W().world->SetContinuousPhysics(on);
+  SetContinuousMode(on ? ContinuousMode::Full : ContinuousMode::Off);
 }
 
 bool Physics::continuousCollision() {
-  return W().continuous;
+  return W().mode != ContinuousMode::Off;
+}
+
+void Physics::SetContinuousMode(ContinuousMode mode) {
+  WorldState& w = W();
+  w.mode = mode;
+  w.continuous = mode == ContinuousMode::Full;
+  if (w.world) w.world->SetContinuousPhysics(w.continuous);
+}
+
+Physics::ContinuousMode Physics::continuousMode() {
+  return W().mode;
 }
 
 void Physics::SyncTransforms() {

@@ -113,9 +113,23 @@ class Physics {
   static Vector2 gravity();
   static void SetGravity(Vector2 g);
   // Dynamic bodies are swept against static ones so that fast balls do not pass through thin
-  // pegs and walls (on by default; about a fifth of a crowded board's step, see the benchmark).
-  static void SetContinuousCollision(bool on);
-  static bool continuousCollision();
+  // pegs and walls (on by default, Full; see the benchmark for its share of a board's step).
+  static void SetContinuousCollision(bool on);  // on: Full, off: Off
+  static bool continuousCollision();            // not Off
+  // How the sweep is done:
+  //   Off      none: a body moving more than its own size in one step may pass through thin
+  //            shapes (edges, pegs, thin boxes);
+  //   Full     the solver's own: every dynamic body against every static and kinematic shape it
+  //            nears (bullets against dynamic bodies too), each impact sub-stepped in time;
+  //   Centres  the path of the centre of each body made of one circle (a ball) is checked
+  //            against the static and kinematic shapes it may strike; where it would enter one,
+  //            the ball stops touching the shape at that point, keeping its velocity, and the
+  //            next step bounces it as any contact. No sweep against dynamic bodies (bullet has
+  //            no effect) and none for other shapes. The impact's Enter is heard one step later
+  //            than with Full. A fraction of Full's cost on a board of balls.
+  enum class ContinuousMode { Off, Full, Centres };
+  static void SetContinuousMode(ContinuousMode mode);
+  static ContinuousMode continuousMode();
 
   // The nearest collider on `layerMask` that a 3D ray meets: for each collider, the ray is cut
   // with the plane z of the collider's object and the point tested against its shapes (chains and

@@ -5,6 +5,7 @@
 
 #include "peg_board.h"
 #include "physics_fixture.h"
+#include "pin_board.h"
 
 namespace engine::phystest {
 namespace {
@@ -41,6 +42,34 @@ TEST_F(PhysicsTest, PegBoardRunsHashAlikeWithTheSameSeed) {
   EXPECT_EQ(Physics::BodyCount(), 0);
   // Another seed plays differently (the hash sees the run, not only the set-up).
   EXPECT_NE(RunBoard(2).hash, a.hash);
+}
+
+// The game's board, balls passing through each other and swept by their centres (the cheap
+// setting): two runs hash alike, and no ball slips past the squares and hats into the bottom.
+TEST_F(PhysicsTest, BoardWithCentreSweepRunsHashAlikeAndLosesNoBall) {
+  struct Run {
+    std::uint64_t hash, events, exits, recycled;
+  };
+  auto run = [] {
+    Scene::Clear();
+    Physics::Reset();
+    Physics::SetContinuousMode(Physics::ContinuousMode::Centres);
+    Random::Seed(7);
+    pinboard::Board board;
+    board.Build(60, 1);
+    for (int i = 0; i < 1000; ++i) Physics::Step(0.02f);  // 20 s
+    Run r{board.FinalHash(), board.events, board.exits, board.recycled};
+    Scene::Clear();
+    Physics::Reset();
+    Physics::SetContinuousMode(Physics::ContinuousMode::Full);
+    return r;
+  };
+  const Run a = run();
+  const Run b = run();
+  EXPECT_EQ(a.hash, b.hash);
+  EXPECT_EQ(a.events, b.events);
+  EXPECT_GT(a.exits, 60u);         // every ball went round at least once on average
+  EXPECT_EQ(a.recycled, a.exits);  // and each left through a square
 }
 
 }  // namespace

@@ -371,6 +371,50 @@ TEST_F(PhysicsTest, CollidersOfOneGroupPassThroughEachOtherAndStrikeTheRest) {
   EXPECT_EQ(log.CountOf(LogLevel::Warning), 1u);
 }
 
+// A ball shot at 40 units/s (0.8 per step, more than its size) at a thin wall, an edge or a peg.
+struct SweepCase {
+  const char* name;
+  Physics::ContinuousMode mode;
+  bool peg;     // a round peg of radius 0.15 instead of an edge
+  bool passes;  // ends beyond the obstacle
+};
+
+TEST_F(PhysicsTest, SweepModesKeepFastBallsFromPassingThinShapes) {
+  const SweepCase cases[] = {
+      {"edge, off", Physics::ContinuousMode::Off, false, true},
+      {"edge, full", Physics::ContinuousMode::Full, false, false},
+      {"edge, centres", Physics::ContinuousMode::Centres, false, false},
+      {"peg, off", Physics::ContinuousMode::Off, true, true},
+      {"peg, centres", Physics::ContinuousMode::Centres, true, false},
+  };
+  for (const SweepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene::Clear();
+    Physics::Reset();
+    Physics::SetGravity({0, 0});
+    Physics::SetContinuousMode(c.mode);
+    GameObject* wall = GameObject::Create("Wall");
+    if (c.peg) {
+      wall->AddComponent<CircleCollider>()->SetRadius(0.15f);
+    } else {
+      wall->AddComponent<EdgeCollider>()->SetPoints({{0, -2}, {0, 2}});
+    }
+    // 0.5 before the obstacle's surface: the first step ends 0.3 beyond it.
+    GameObject* ball = Ball("Ball", {c.peg ? -0.77f : -0.62f, 0, 0}, 0.12f);
+    ball->GetComponent<Rigidbody>()->SetVelocity({40, 0, 0});
+    ball->GetComponent<CircleCollider>()->SetBounciness(0.5f);
+    auto* probe = ball->AddComponent<Probe>();
+    Steps(10);
+    EXPECT_EQ(ball->transform().position().x > 0, c.passes);
+    if (!c.passes) {
+      EXPECT_EQ(probe->Count("Enter:Wall"), 1);
+      EXPECT_LT(ball->GetComponent<Rigidbody>()->velocity().x, 0);  // it bounced back
+    }
+  }
+  Physics::SetContinuousMode(Physics::ContinuousMode::Full);
+  EXPECT_TRUE(Physics::continuousCollision());
+}
+
 TEST_F(PhysicsTest, TemplatesFillTheComponents) {
   RegisterPhysicsComponents();
   RegisterPhysicsComponents();  // twice is harmless

@@ -3,12 +3,13 @@
 // of round pillars (radius 0.15, one unit apart, rows one unit apart, 5 and 4 slots in turn), edge
 // walls at x = -2.6 / +2.6 with a top cover, three launchers near the top, the funnel slopes and
 // the row of six event squares (open ones: a U-shaped edge cup with a trigger inside; locked ones:
-// a solid hat), and the bottom trigger "DeleWall". Every ball carries a listener that reacts as
-// the ball's contact handling does: a ball on a hat is tossed towards an open square (then hats
-// are ignored for 50 steps), a ball touching the right wall is pushed by (-20, 20) on each step,
-// and a ball entering a square's trigger or the bottom trigger is recycled through a launcher
-// (deactivated, moved, activated, put to sleep, launched with a force of 200..299), as the pool
-// does. Pillars carry a listener too (they hear the contact-began events). Every event a ball
+// a solid hat), and the bottom trigger "DeleWall". Sizes, bounce and friction are those of the
+// game's templates (assets/Prefab/Pinball); balls are bullets there. Every ball carries a listener
+// that reacts as the ball's contact handling does: a ball on a hat is tossed towards an open square
+// (then hats are ignored for 50 steps), a ball touching the right wall is pushed by (-20, 20) on
+// each step, and a ball entering a square's trigger or the bottom trigger is recycled through a
+// launcher (deactivated, moved, activated, put to sleep, launched with a force of 200..299), as the
+// pool does. Pillars carry a listener too (they hear the contact-began events). Every event a ball
 // hears is folded into `hash` with the final positions.
 
 #include <cstdint>
@@ -52,11 +53,8 @@ struct Board {
   static constexpr float kBallRadius = 0.12f;
   static constexpr float kPillarRadius = 0.15f;
   static constexpr int kFloors = 9;
-  // The pipeline's height with nine floors open (8 - n) and half a unit lower, so that the last
-  // row of pillars clears the hats (at 8 - n their bottoms would dip into the hats' tops and balls
-  // would wedge between the funnel and the outer pillars); its children sit below it.
-  static constexpr float kPipeline = 8.0f - kFloors - 0.5f;
-  static constexpr float kSquareY = kPipeline - 7.6f;  // centre of the square row
+  // The pipeline's height with nine floors open (8 - n); its children sit below it.
+  static constexpr float kPipeline = 8.0f - kFloors;
   static constexpr float kSquareHalf = 0.375f;
   static constexpr float kSquareX[6] = {-0.375f, 0.375f, -1.125f, 1.125f, -1.875f, 1.875f};
   // Squares 1..4 open, 5 and 6 (the outer ones) locked under their hats.
@@ -72,20 +70,25 @@ struct Board {
   bool record = true;
   float maxSpeedInPegs = 0;  // the fastest a ball was seen among the pillars (Measure)
 
-  static GameObject* Edge(const char* name, Transform* parent, std::vector<Vector2> pts) {
+  static GameObject* Edge(const char* name, Transform* parent, std::vector<Vector2> pts,
+                          float bounciness, float friction) {
     GameObject* go = GameObject::Create(name, parent);
-    go->AddComponent<EdgeCollider>()->SetPoints(std::move(pts));
+    auto* e = go->AddComponent<EdgeCollider>();
+    e->SetPoints(std::move(pts));
+    e->SetBounciness(bounciness);
+    e->SetFriction(friction);
     return go;
   }
 
   // Builds the board and `ballCount` balls spread over the floors, at rest.
-  void Build(int ballCount, int collisionGroup = 0) {
+  void Build(int ballCount, int collisionGroup = 0, bool bullets = true) {
     GameObject* root = GameObject::Create("PinBall");
     Transform* floorPar = &GameObject::Create("FloorPar", &root->transform())->transform();
     Transform* ballPar = &GameObject::Create("BallPar", &root->transform())->transform();
-    Edge("WallLeft", &root->transform(), {{-kWall, 2.6f}, {-kWall, -11}});
-    Edge("WallRight", &root->transform(), {{kWall, 2.6f}, {kWall, -11}})->SetTag("WallRight");
-    Edge("Top", &root->transform(), {{-kWall, 2.6f}, {kWall, 2.6f}});
+    Edge("WallLeft", &root->transform(), {{-kWall, 2.6f}, {-kWall, -11}}, 0.3f, 0);
+    Edge("WallRight", &root->transform(), {{kWall, 2.6f}, {kWall, -11}}, 0.3f, 0)
+        ->SetTag("WallRight");
+    Edge("Top", &root->transform(), {{-kWall, 2.6f}, {kWall, 2.6f}}, 0.3f, 0);
     for (int f = 1; f <= kFloors; ++f) {
       GameObject* floor = GameObject::Create("Floor", floorPar);
       floor->transform().SetLocalPosition({0, -static_cast<float>(f - 1), 0});
@@ -101,41 +104,45 @@ struct Board {
         auto* c = pillar->AddComponent<CapsuleCollider>();
         c->SetDirection(2);
         c->SetRadius(kPillarRadius);
-        c->SetBounciness(0.3f);
+        c->SetBounciness(0.4f);
+        c->SetFriction(0.05f);
         pillar->AddComponent<PillarProbe>();
       }
     }
     GameObject* type = GameObject::Create("Type", &root->transform());
     type->transform().SetLocalPosition({0, kPipeline, 0});
     Transform* tt = &type->transform();
-    const float top = -7.6f + kSquareHalf;
-    Edge("SlopeLeft", tt, {{-kWall, top + 0.6f}, {-2.25f, top}});
-    Edge("SlopeRight", tt, {{kWall, top + 0.6f}, {2.25f, top}});
+    Edge("FunnelLeft", tt, {{-kWall, -6.95f}, {-2.25f, -7.3f}}, 0.2f, 0);
+    Edge("FunnelRight", tt, {{kWall, -6.95f}, {2.25f, -7.3f}}, 0.2f, 0);
     for (int k = 0; k < 6; ++k) {
       GameObject* sq = GameObject::Create("EventSquare_" + std::to_string(k + 1), tt);
       sq->transform().SetLocalPosition({kSquareX[k], -7.6f, 0});
       const float h = kSquareHalf;
       GameObject* hat = GameObject::Create("hat", &sq->transform());
-      hat->transform().SetLocalPosition({0, h + 0.075f, 0});
+      hat->transform().SetLocalPosition({0, 0.36f, 0});
       if (kOpen[k]) {
-        Edge("pillar", &sq->transform(), {{-h, h}, {-h, -h}, {h, -h}, {h, h}});
-        GameObject* trig = GameObject::Create("Trigger", &sq->transform());
+        GameObject* cup = Edge("pillar", &sq->transform(),
+                               {{-h, 0.3f}, {-h, -0.3f}, {h, -0.3f}, {h, 0.3f}}, 0.1f, 0.2f);
+        GameObject* trig = GameObject::Create("Trigger", &cup->transform());
         trig->SetTag("EventSquare");
+        trig->transform().SetLocalPosition({0, -0.08f, 0});
         auto* box = trig->AddComponent<BoxCollider>();
-        box->SetSize({0.6f, 0.5f});
+        box->SetSize({0.6f, 0.3f});
         box->SetIsTrigger(true);
         const Vector3 p = hat->transform().position();
         openHats.push_back({p.x, p.y});
       } else {
         hat->SetTag("EventSquareHat");
-        hat->AddComponent<BoxCollider>()->SetSize({2 * h, 0.15f});
+        auto* box = hat->AddComponent<BoxCollider>();
+        box->SetSize({2 * h, 0.12f});
+        box->SetBounciness(0);
       }
     }
     GameObject* dele = GameObject::Create("DeleWall", tt);
     dele->SetTag("DeleWall");
     dele->transform().SetLocalPosition({0, -9.5f, 0});
     auto* trigger = dele->AddComponent<BoxCollider>();
-    trigger->SetSize({8, 0.5f});
+    trigger->SetSize({6.2f, 0.4f});
     trigger->SetIsTrigger(true);
 
     std::vector<Vector2> placed;
@@ -143,10 +150,12 @@ struct Board {
       GameObject* ball = GameObject::Create("Pinball_" + std::to_string(i), ballPar);
       ball->SetTag("Ball");
       auto* rb = ball->AddComponent<Rigidbody>();
-      rb->SetDrag(0.1f);
+      rb->SetDrag(0.15f);
+      rb->SetBullet(bullets);
       auto* c = ball->AddComponent<CircleCollider>();
       c->SetRadius(kBallRadius);
-      c->SetBounciness(0.4f);
+      c->SetBounciness(0.6f);
+      c->SetFriction(0.05f);
       if (collisionGroup != 0) c->SetCollisionGroup(collisionGroup);
       auto* l = ball->AddComponent<BallProbe>();
       l->board = this;
