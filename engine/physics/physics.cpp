@@ -66,19 +66,27 @@ struct BodySlot {
   b2Vec2 bodyPos{0, 0};            // the body's pose as last placed or written back
   float bodyAngle = 0;
   int colliders = 0;
-  int chainLength = 0;  // 0: not recorded, read the pose again
+  int chainLength = 0;        // 0: not recorded, read the pose again
+  bool plainParents = false;  // recorded, and every parent sits at the origin unturned, unscaled
   std::array<ChainLink, kChainDepth> chain{};
 };
 
 void RecordChain(BodySlot& s) {
   s.chainLength = 0;
+  s.plainParents = false;
   int n = 0;
+  bool plain = true;
   for (const Transform* t = &s.owner->transform(); t; t = t->parent()) {
     if (n == kChainDepth) return;
-    s.chain[static_cast<std::size_t>(n++)] = {t, t->parent(), t->localPosition(), t->localScale(),
-                                              t->localRotation()};
+    s.chain[static_cast<std::size_t>(n)] = {t, t->parent(), t->localPosition(), t->localScale(),
+                                            t->localRotation()};
+    if (n > 0)
+      plain = plain && t->localPosition() == Vector3{} && t->localScale() == Vector3{1, 1, 1} &&
+              t->localRotation() == Quaternion::identity();
+    ++n;
   }
   s.chainLength = n;
+  s.plainParents = plain;
 }
 
 bool ChainHolds(const BodySlot& s) {
@@ -625,14 +633,25 @@ struct PhysicsAccess {
       bs.bodyPos = p;
       bs.bodyAngle = angle;
       Transform& t = bs.owner->transform();
-      // Nothing ran since the sync read the depth.
-      t.SetPosition({p.x, p.y, bs.z});
-      if (turned) t.SetRotation(BoardRotation(bs.baseEuler, angle * kRadToDeg));
-      // What the Transform reads back (parents may round), so the next sync sees no move.
-      const Vector3 now = t.position();
-      bs.pos = {now.x, now.y};
-      bs.z = now.z;
-      if (turned) bs.rot = t.rotation();
+      if (bs.plainParents) {
+        // World and local poses are one (the parents checked by the sync are plain): what the
+        // world setters would compute, without walking the parents four times.
+        t.SetLocalPosition({p.x, p.y, bs.z});
+        if (turned) {
+          t.SetLocalRotation(BoardRotation(bs.baseEuler, angle * kRadToDeg));
+          bs.rot = t.localRotation().Normalized();  // as rotation() reads it
+        }
+        bs.pos = {p.x, p.y};
+      } else {
+        // Nothing ran since the sync read the depth.
+        t.SetPosition({p.x, p.y, bs.z});
+        if (turned) t.SetRotation(BoardRotation(bs.baseEuler, angle * kRadToDeg));
+        // What the Transform reads back (parents may round), so the next sync sees no move.
+        const Vector3 now = t.position();
+        bs.pos = {now.x, now.y};
+        bs.z = now.z;
+        if (turned) bs.rot = t.rotation();
+      }
       // Only the object's own local pose changed.
       if (bs.chainLength > 0) {
         bs.chain[0].pos = t.localPosition();
