@@ -162,6 +162,11 @@ b2World& B2() {
   if (!w.world) {
     w.world = std::make_unique<b2World>(b2Vec2(w.gravity.x, w.gravity.y));
     w.world->SetContinuousPhysics(w.continuous);
+    // Room for a crowded board, so that the step does not grow them as the crowd builds up.
+    w.touching.reserve(1024);
+    w.next.reserve(1024);
+    w.events.reserve(2048);
+    w.solid.reserve(256);
   }
   return *w.world;
 }
@@ -816,9 +821,9 @@ struct PhysicsAccess {
   }
 
   // Centres mode, after the solver's step: a ball whose centre went into a static or kinematic
-  // shape this step is put back touching it where its path first met the shape (the step began
-  // at bodyPos/bodyAngle). The board has a few dozen such shapes: each ball's path is tested
-  // against their bounding boxes directly, which is far cheaper than the world's ray query.
+  // shape this step is put back on its path, touching the shape where the path first met it (the
+  // step began at bodyPos/bodyAngle). The board has a few dozen such shapes: each ball's path is
+  // tested against their bounding boxes directly, which is far cheaper than the world's ray query.
   static void SweepCentres() {
     WorldState& w = W();
     w.solid.clear();
@@ -843,7 +848,7 @@ struct PhysicsAccess {
       path.lowerBound = b2Min(in.p1, in.p2);
       path.upperBound = b2Max(in.p1, in.p2);
       const b2Filter& filter = f->GetFilterData();
-      bool hit = false;
+      const b2Fixture* hit = nullptr;
       b2Vec2 normal(0, 0);
       for (const b2Fixture* s : w.solid) {
         if (!b2TestOverlap(path, s->GetAABB(0)) || !FiltersCollide(filter, s->GetFilterData()))
@@ -853,16 +858,33 @@ struct PhysicsAccess {
           if (s->RayCast(&out, in, child) && out.fraction < in.maxFraction) {
             in.maxFraction = out.fraction;  // only nearer hits from here on
             normal = out.normal;
-            hit = true;
+            hit = s;
           }
         }
       }
       if (!hit) continue;
-      // Slightly inside the contact distance, so that the next step sees the contact.
-      const b2Vec2 point = in.p1 + in.maxFraction * (in.p2 - in.p1);
-      const b2Vec2 c = point + (circle.m_radius - b2_linearSlop) * normal;
+      // Back along its own path (free of shapes up to the hit) until the centre is slightly
+      // inside the contact distance, so that the next step sees the contact; never behind where
+      // the step began. Pushing it out along the normal instead could cross a neighbouring wall.
+      const b2Vec2 d = in.p2 - in.p1;
+      const float length = d.Length();
+      const float along = in.maxFraction * length;
+      const float facing = std::fabs(b2Dot(d, normal)) / length;
+      const float back = facing > 0 ? (circle.m_radius - b2_linearSlop) / facing : along;
+      const b2Vec2 c = in.p1 + (std::max(0.0f, along - back) / length) * d;
       const float angle = b->GetAngle();
       b->SetTransform(c - b2Mul(b2Rot(angle), circle.m_p), angle);
+      // The impact itself, as the contact would resolve it: the approach along the normal is
+      // undone, and turned back by the pair's bounce when it is fast enough (friction aside).
+      const b2Vec2 v = b->GetLinearVelocity();
+      const float vn = b2Dot(v, normal);
+      if (vn < 0) {
+        const float bounce = -vn > b2MixRestitutionThreshold(f->GetRestitutionThreshold(),
+                                                             hit->GetRestitutionThreshold())
+                                 ? b2MixRestitution(f->GetRestitution(), hit->GetRestitution())
+                                 : 0.0f;
+        b->SetLinearVelocity(v - (1 + bounce) * vn * normal);
+      }
     }
   }
 

@@ -122,11 +122,11 @@ class Physics {
   //   Full     the solver's own: every dynamic body against every static and kinematic shape it
   //            nears (bullets against dynamic bodies too), each impact sub-stepped in time;
   //   Centres  the path of the centre of each body made of one circle (a ball) is checked
-  //            against the static and kinematic shapes it may strike; where it would enter one,
-  //            the ball stops touching the shape at that point, keeping its velocity, and the
-  //            next step bounces it as any contact. No sweep against dynamic bodies (bullet has
-  //            no effect) and none for other shapes. The impact's Enter is heard one step later
-  //            than with Full. A fraction of Full's cost on a board of balls.
+  //            against the static and kinematic shapes it collides with; where it would enter
+  //            one, the ball is put back on its path touching the shape and bounces off it as the
+  //            contact would (the pair's bounce, no friction). No sweep against dynamic bodies
+  //            (bullet has no effect) and none for other shapes; the impact's Enter is heard one
+  //            step later than with Full. A fraction of Full's cost on a board of balls.
   enum class ContinuousMode { Off, Full, Centres };
   static void SetContinuousMode(ContinuousMode mode);
   static ContinuousMode continuousMode();
