@@ -1,6 +1,6 @@
 // The whole board in play: the game started from its scene on a save with every floor, slot,
 // launcher and square open, a pillar in every slot, and 300 balls kept on the board (each one
-// reclaimed is relaunched from the next launcher). Measured:
+// reclaimed is relaunched from the next launcher, at most one per launcher and frame). Measured:
 //   - BM_BoardStepAndView: one fixed 0.02 s physics step (contacts, pillar hits, hat tosses, exits)
 //     plus one frame of the board view (attack balls climbing, floors and dragged pillars), the
 //     tweens and the timed routines it started; the target is 1 ms on one core, no allocation.
@@ -69,9 +69,10 @@ PinballView& StartGame() {
   return *PinballViewMgr::Instance().pinballView;
 }
 
-// Tops the board up to kBalls from the three launchers in turn.
+// Tops the board up towards kBalls: at most one new ball per launcher and frame, as bursts
+// release them (balls spawned on top of each other all at once would measure a pile-up, not play).
 void TopUp(PinballView& view, int& next) {
-  while (view.ballViewInfos.size() < kBalls) {
+  for (int i = 0; i < 3 && view.ballViewInfos.size() < kBalls; ++i) {
     view.CreactBall(next);
     next = next % 3 + 1;
   }
@@ -88,7 +89,7 @@ void BoardFrame(PinballView& view, int& next) {
 
 // Warm: pools, routine frames, tween slots and the solver's contacts have their steady size.
 void Warm(PinballView& view, int& next) {
-  for (int i = 0; i < 1500; ++i) BoardFrame(view, next);
+  for (int i = 0; i < 1500; ++i) BoardFrame(view, next);  // 30 s of play, 300 balls after 2 s
 }
 
 void Report(benchmark::State& state, std::uint64_t allocs, PinballView& view) {

@@ -12,7 +12,10 @@ same physics, so a stronger ball plays exactly like a weaker one:
   bounciness 0.6  restitution against pegs (whose own is 0.4; the higher one counts): a ball
                   hops off a peg instead of rolling over it
   friction 0.05   little grip, so a ball never rests on the top of a peg or against a wall
-  bullet          swept against the thin walls and cups so that a fast ball does not pass through
+  no bullet       the world already sweeps every ball against the static walls, pegs and cups;
+                  a bullet also sweeps it against the other balls, which costs twice the step
+  collision group 1: balls pass through each other (a burst never piles up at a launcher or on
+                  a hat) and strike everything else; with 300 balls this halves the step again
 
 Run it again after changing a number; the generated files are committed.
   python3 scripts/gen_ball_templates.py
@@ -27,8 +30,8 @@ OUT = os.path.join(ROOT, "assets", "Prefab", "Pinball", "Ball")
 STYLES = 20
 LAYER_PINBALL = 8
 RADIUS = 0.12
-BODY = {"mass": 1, "drag": 0.15, "angularDrag": 0.05, "bullet": True}
-COLLIDER = {"radius": RADIUS, "bounciness": 0.6, "friction": 0.05}
+BODY = {"mass": 1, "drag": 0.15, "angularDrag": 0.05, "bullet": False}
+COLLIDER = {"radius": RADIUS, "bounciness": 0.6, "friction": 0.05, "collisionGroup": 1}
 
 
 def style_colour(n):
