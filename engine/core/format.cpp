@@ -65,7 +65,11 @@ std::string FormatFixed(double value, int decimals) {
 
 std::string FormatList(std::string_view fmt, std::initializer_list<std::string_view> args) {
   std::string out;
-  out.reserve(fmt.size() + 16);
+  // room for the pattern and every argument once: a short result stays in the string's own
+  // buffer (no allocation), a longer one is allocated once
+  std::size_t room = fmt.size();
+  for (std::string_view a : args) room += a.size();
+  out.reserve(room);
   for (std::size_t i = 0; i < fmt.size(); ++i) {
     char c = fmt[i];
     if (c == '{') {
