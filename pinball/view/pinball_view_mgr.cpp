@@ -3,6 +3,7 @@
 #include "battle/battlefield_view_mgr.h"
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
+#include "engine/physics/physics.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/rich_text.h"
 #include "framework/object_pool.h"
@@ -28,6 +29,9 @@ PinballViewMgr::~PinballViewMgr() {
 }
 
 void PinballViewMgr::Init() {
+  // The board's balls are swept by their centres against the walls, pegs and cups: no ball slips
+  // past the squares, at a fraction of the full sweep's cost with hundreds of balls in play.
+  engine::Physics::SetContinuousMode(engine::Physics::ContinuousMode::Centres);
   InitPinball();
   InitMsg();
 }
