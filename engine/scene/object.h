@@ -14,6 +14,10 @@ namespace engine {
 struct ObjectTag;
 using ObjectHandle = Handle<ObjectTag>;
 
+namespace detail {
+struct TweenLinks;  // the tween module's list of the tweens bound to an object
+}
+
 class Object {
  public:
   Object();
@@ -26,9 +30,16 @@ class Object {
   static Object* FromHandle(ObjectHandle h);
   // Objects alive now (diagnostics and tests).
   static std::size_t LiveCount();
+  // Tweens bound to this object now (made and not yet ended). A copy starts with none.
+  int TweenCount() const { return static_cast<int>(tweenCount_); }
 
  private:
+  friend struct detail::TweenLinks;
   ObjectHandle handle_;
+  // Kept by the tween module, so ending an object's tweens visits only its own: the first record
+  // of the list of its tweens and their number.
+  mutable std::uint32_t tweenHead_ = 0xffffffffu;
+  mutable std::uint32_t tweenCount_ = 0;
 };
 
 // A non-owning reference that turns null when its object is destroyed.

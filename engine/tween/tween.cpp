@@ -16,6 +16,12 @@
 //     never carried by two list entries and a running callback's closure stays valid until then.
 //   - New tweens wait in `pending` and join the scaled or unscaled list at the next Update; the
 //     settings called right after creation (SetUnscaled) therefore cost nothing.
+//   - A live record with a target sits in a doubly linked list of that target's tweens, headed on
+//     the Object (TweenLinks). Binding links it, MarkDead (every way a record ends) unlinks it, so
+//     KillTarget visits only the target's own tweens and returns at once for an object without
+//     any: the object pool ends the tweens of every object it recycles, most of which have none.
+//     A target destroyed before its tweens end leaves them linked among themselves; each unlinks
+//     on its own when it ends (the head, looked up by handle, is gone with the object).
 
 #include "engine/tween/tween.h"
 
@@ -116,6 +122,8 @@ struct Aux {
   float from[3] = {0, 0, 0};  // components 2 to 4 of the start and end values
   float to[3] = {0, 0, 0};
   std::uint32_t inUseIndex = 0;  // place in Pool::inUse
+  // Neighbours in the target's list of tweens (see TweenLinks); kNone at the ends.
+  std::uint32_t targetPrev = kNone, targetNext = kNone;
 };
 
 struct SeqItem {
@@ -151,11 +159,11 @@ struct Pool {
   std::uint32_t used = 0;  // slots handed out so far (high-water mark)
   int live = 0;
   std::vector<std::uint32_t> free;       // LIFO, so warm slots (with grown buffers) come back first
-  std::vector<std::uint32_t> inUse;      // every slot in use (unordered): what KillTarget scans
+  std::vector<std::uint32_t> inUse;      // every slot in use (unordered): what KillAll walks
   std::vector<std::uint32_t> pending;    // made since the last Update
   std::vector<std::uint32_t> active[2];  // [0] scaled, [1] unscaled
   std::vector<std::uint32_t> graveyard;  // dead, freed at the end of Update
-  std::vector<TweenHandle> scratch;      // KillTarget's collection (re-entrant by ranges)
+  std::vector<TweenHandle> scratch;      // KillTarget's and KillAll's collection (re-entrant)
   bool updating = false;
   bool killedWhileUpdating = false;       // a listed record other than the one being advanced died
   std::uint32_t advancing = 0xffffffffu;  // the record the pass is advancing
@@ -188,6 +196,39 @@ inline void SetDuration(Core& c, float seconds) {
 inline TweenHandle HandleOf(std::uint32_t i) {
   return {i + 1, AuxOf(i).generation};
 }
+
+}  // namespace
+
+// The per-target lists of tweens: a record is linked while it is live and has a target.
+namespace detail {
+struct TweenLinks {
+  static void Link(std::uint32_t i, const Object& o) {
+    Aux& a = AuxOf(i);
+    a.targetPrev = kNone;
+    a.targetNext = o.tweenHead_;
+    if (o.tweenHead_ != kNone) AuxOf(o.tweenHead_).targetPrev = i;
+    o.tweenHead_ = i;
+    ++o.tweenCount_;
+  }
+  // The target may be gone already (then its head and count went with it).
+  static void Unlink(std::uint32_t i) {
+    Aux& a = AuxOf(i);
+    const Object* o = Object::FromHandle(a.target);
+    if (a.targetPrev != kNone)
+      AuxOf(a.targetPrev).targetNext = a.targetNext;
+    else if (o)
+      o->tweenHead_ = a.targetNext;
+    if (a.targetNext != kNone) AuxOf(a.targetNext).targetPrev = a.targetPrev;
+    if (o) --o->tweenCount_;
+    a.targetPrev = a.targetNext = kNone;
+  }
+  static std::uint32_t Head(const Object& o) { return o.tweenHead_; }
+  static std::uint32_t Next(std::uint32_t i) { return AuxOf(i).targetNext; }
+};
+}  // namespace detail
+
+namespace {
+using detail::TweenLinks;
 
 // The slot of a live record, or kNone.
 std::uint32_t Lookup(TweenHandle h) {
@@ -233,6 +274,7 @@ void MarkDead(std::uint32_t i) {
   // may sit in a list part already walked, so the lists are compacted after the passes.
   if (p.updating && i != p.advancing && (c.state == State::Active || c.state == State::Pending))
     p.killedWhileUpdating = true;
+  if (c.targetKind != TargetKind::None) TweenLinks::Unlink(i);
   c.state = State::Dead;
   std::uint32_t& gen = AuxOf(i).generation;
   if (++gen == 0) gen = 1;
@@ -898,14 +940,17 @@ void SetFromValue(TweenHandle h, const TweenValue& v, int dims) {
   SetFromOf(Lookup(h), v);
   c->flags |= kHasFrom;
 }
+// (Re)binds live record `i`: it leaves its old target's list and joins the new one's.
 void BindTarget(std::uint32_t i, const Object* target) {
   Core& c = CoreOf(i);
+  if (c.targetKind != TargetKind::None) TweenLinks::Unlink(i);
   if (!target) {
     AuxOf(i).target = {};
     c.targetKind = TargetKind::None;
     return;
   }
   AuxOf(i).target = target->GetHandle();
+  TweenLinks::Link(i, *target);
   if (dynamic_cast<const GameObject*>(target))
     c.targetKind = TargetKind::GameObject;
   else if (dynamic_cast<const Component*>(target))
@@ -1122,6 +1167,7 @@ Tween StartTransform(Transform& t, Prop prop, const TweenValue& to, int dims, fl
   if (beyond360) c.flags |= kBeyond360;
   AuxOf(i).target = t.gameObject().GetHandle();
   c.targetKind = TargetKind::GameObject;
+  TweenLinks::Link(i, t.gameObject());
   return Tween(HandleOf(i));
 }
 
@@ -1211,19 +1257,16 @@ bool Tweens::IsActive(TweenHandle h) {
 }
 
 int Tweens::KillTarget(const Object* target, bool complete) {
-  if (!target) return 0;
+  if (!target || TweenLinks::Head(*target) == kNone) return 0;
   Pool& p = P();
-  const ObjectHandle h = target->GetHandle();
   // Collected first: completing one may start or end others. Nested calls (from a completion
-  // callback) work on their own range past ours.
+  // callback) work on their own range past ours. The list holds the newest first; the range is
+  // turned round so they end in the order they were bound.
   const std::size_t base = p.scratch.size();
-  for (const std::uint32_t i : p.inUse) {
-    const Core& c = CoreOf(i);
-    if (c.state != State::Free && c.state != State::Dead && c.targetKind != TargetKind::None &&
-        AuxOf(i).target == h)
-      p.scratch.push_back(HandleOf(i));
-  }
+  for (std::uint32_t i = TweenLinks::Head(*target); i != kNone; i = TweenLinks::Next(i))
+    p.scratch.push_back(HandleOf(i));
   const std::size_t end = p.scratch.size();
+  std::reverse(p.scratch.begin() + static_cast<std::ptrdiff_t>(base), p.scratch.end());
   int n = 0;
   for (std::size_t k = base; k < end; ++k) {
     const std::uint32_t i = Lookup(p.scratch[k]);

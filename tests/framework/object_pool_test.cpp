@@ -175,6 +175,47 @@ TEST_F(ObjectPoolTest, RecyclingEndsTheTweensOfTheObjectAndItsChildren) {
   EXPECT_EQ(again->transform().localPosition(), (engine::Vector3{0, 0, 0}));
 }
 
+TEST_F(ObjectPoolTest, RecyclingFromInsideOneOfItsTweensCallbacksEndsThemAll) {
+  engine::GameObject* gold = pool.Get("SceneFx", "Gold", &parent->transform(), true);
+  engine::GameObject& text = gold->transform().Find("Text")->gameObject();
+  int updates = 0, completed = 0;
+  engine::Tweens::MoveLocal(gold->transform(), {0, 10, 0}, 1)
+      .OnUpdate([&] {
+        ++updates;
+        pool.Recycle(gold, true);  // ends this very tween while it runs
+      })
+      .OnComplete([&] { ++completed; });
+  engine::Tweens::Scale(text.transform(), 3.0f, 1).OnComplete([&] { ++completed; });
+  EXPECT_EQ(text.TweenCount(), 1);
+  engine::Tweens::Update(0.5f, 0.5f);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(gold->TweenCount(), 0);
+  EXPECT_EQ(text.TweenCount(), 0);
+  EXPECT_EQ(engine::Tweens::ActiveCount(), 0);
+  engine::Tweens::Update(1, 1);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(completed, 0);
+
+  // Handed out again and recycled from a completion: the tweens of the new owner end too, and
+  // a tween the completion starts on the recycled object afterwards is counted.
+  engine::GameObject* again = pool.Get("SceneFx", "Gold", &parent->transform(), true);
+  ASSERT_EQ(again, gold);
+  engine::Tweens::MoveLocal(again->transform(), {0, 5, 0}, 1).OnComplete([&] { ++completed; });
+  engine::Tweens::Scale(text.transform(), 2.0f, 0.5f).OnComplete([&] {
+    pool.Recycle(again, true);
+    engine::Tweens::Scale(text.transform(), 1.0f, 0.5f);
+  });
+  engine::Tweens::Update(0.5f, 0.5f);
+  EXPECT_EQ(completed, 0);
+  EXPECT_EQ(again->TweenCount(), 0);
+  EXPECT_EQ(text.TweenCount(), 1);
+  EXPECT_EQ(engine::Tweens::ActiveCount(), 1);
+  EXPECT_EQ(pool.Get("SceneFx", "Gold", &parent->transform(), true), gold);
+  pool.Recycle(gold, true);
+  EXPECT_EQ(text.TweenCount(), 0);
+  EXPECT_EQ(engine::Tweens::ActiveCount(), 0);
+}
+
 TEST_F(ObjectPoolTest, AnInstanceDestroyedWhilePooledIsNeverHandedOut) {
   engine::GameObject* a = pool.Get("Pinball", "PinBall", true);
   engine::GameObject* b = pool.Get("Pinball", "PinBall", true);
