@@ -1,14 +1,17 @@
 // The whole board in play: the game started from its scene on a save with every floor, slot,
 // launcher and square open, a pillar in every slot, and 300 balls kept on the board (each one
 // reclaimed is relaunched from the next launcher, at most one per launcher and frame). Measured:
-//   - BM_BoardStepAndView: one fixed 0.02 s physics step (contacts, pillar hits, hat tosses, exits)
+//   - BM_Board/StepAndView: one fixed 0.02 s physics step (contacts, pillar hits, hat tosses,
+//   exits)
 //     plus one frame of the board view (attack balls climbing, floors and dragged pillars), the
 //     tweens and the timed routines it started; the target is 1 ms on one core, no allocation.
-//   - BM_BoardStepOnly and BM_BoardViewOnly split that figure.
+//   - BM_Board/StepOnly and BM_Board/ViewOnly split that figure (the timer paused around the
+//     other part, which adds a little of its own).
 //   - BM_GameFrame: one whole game frame (Application::Frame of 0.02 s) for context.
 #include <benchmark/benchmark.h>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/full_save.h"
 #include "engine/app/application.h"
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
@@ -34,22 +37,6 @@ using namespace pegstorm;
 
 constexpr std::size_t kBalls = 300;
 
-void WriteFullSave() {
-  engine::Store& s = engine::Store::Active();
-  for (const auto& [k, f] : RefFloorData::cacheMap) {
-    s.SetInt(engine::Format("SaveUnlockFloor_{0}", f->Index), 1);
-    s.SetInt(engine::Format("FlooorEvent{0}", f->Index), 0);
-  }
-  for (const auto& [k, p] : RefPillData::cacheMap) {
-    s.SetInt(engine::Format("SavePillUnloc_{0}_{1}", p->FloorId, p->PillId), 1);
-    s.SetInt(engine::Format("SavePillLevel_{0}_{1}", p->FloorId, p->PillId), 1 + p->Index % 7);
-  }
-  for (int m = 1; m <= 3; ++m) s.SetInt(engine::Format("{0}_SaveMouthUnlockName", m), 1);
-  for (int e = 1; e <= 6; ++e) s.SetInt(engine::Format("SaveEventSquareUnlock_{0}", e), 1);
-  s.SetInt("TutorialProgressName", 16);
-  s.SetFloat("Money", 1e6f);
-}
-
 PinballView& StartGame() {
   engine::Debug::SetEchoToStderr(false);
   engine::Scene::Clear();
@@ -60,7 +47,7 @@ PinballView& StartGame() {
   engine::Physics::Reset();
   engine::Store::Active().DeleteAll();
   RefDataMgr::Instance().InitBasic();
-  WriteFullSave();
+  bench::WriteFullSave();
   RegisterComponentTypes();
   engine::Screen::SetSize(750, 1334);
   engine::Scene::Load("Scenes/Main");
@@ -78,18 +65,37 @@ void TopUp(PinballView& view, int& next) {
   }
 }
 
-void BoardFrame(PinballView& view, int& next) {
+// Which part of the frame a benchmark times; every iteration plays the whole frame, so the board
+// is in the same steady state in each of them.
+enum class Part { StepAndView, Step, View };
+
+void BoardFrame(PinballView& view, int& next, benchmark::State* state = nullptr,
+                Part timed = Part::StepAndView) {
+  auto time = [&](bool on) {
+    if (!state) return;
+    if (on)
+      state->ResumeTiming();
+    else
+      state->PauseTiming();
+  };
+  const bool step = timed != Part::View, board = timed != Part::Step;
   engine::Time::BeginFrame(0.02f);
   TopUp(view, next);
+  if (!step) time(false);
   engine::Physics::Step(0.02f);
+  if (!step) time(true);
+  if (!board) time(false);
   PinballViewMgr::Instance().Updata();
   engine::Routines::Tick();
   engine::Tweens::Update(0.02f, 0.02f);
+  if (!board) time(true);
 }
 
 // Warm: pools, routine frames, tween slots and the solver's contacts have their steady size.
-void Warm(PinballView& view, int& next) {
+PinballView& StartAndWarm(int& next) {
+  PinballView& view = StartGame();
   for (int i = 0; i < 1500; ++i) BoardFrame(view, next);  // 30 s of play, 300 balls after 2 s
+  return view;
 }
 
 void Report(benchmark::State& state, std::uint64_t allocs, PinballView& view) {
@@ -99,54 +105,20 @@ void Report(benchmark::State& state, std::uint64_t allocs, PinballView& view) {
       static_cast<double>(view.transmitAreaView->skillBallViewInfos.size());
 }
 
-void BM_BoardStepAndView(benchmark::State& state) {
-  PinballView& view = StartGame();
+void BM_Board(benchmark::State& state, Part part) {
   int next = 1;
-  Warm(view, next);
+  PinballView& view = StartAndWarm(next);
   const auto before = bench::AllocCount();
-  for (auto _ : state) BoardFrame(view, next);
+  for (auto _ : state) BoardFrame(view, next, part == Part::StepAndView ? nullptr : &state, part);
   Report(state, bench::AllocCount() - before, view);
 }
-BENCHMARK(BM_BoardStepAndView)->Unit(benchmark::kMicrosecond);
-
-void BM_BoardStepOnly(benchmark::State& state) {
-  PinballView& view = StartGame();
-  int next = 1;
-  Warm(view, next);
-  const auto before = bench::AllocCount();
-  for (auto _ : state) {
-    state.PauseTiming();
-    TopUp(view, next);
-    state.ResumeTiming();
-    engine::Physics::Step(0.02f);
-  }
-  Report(state, bench::AllocCount() - before, view);
-}
-BENCHMARK(BM_BoardStepOnly)->Unit(benchmark::kMicrosecond);
-
-void BM_BoardViewOnly(benchmark::State& state) {
-  PinballView& view = StartGame();
-  int next = 1;
-  Warm(view, next);
-  const auto before = bench::AllocCount();
-  for (auto _ : state) {
-    state.PauseTiming();
-    engine::Time::BeginFrame(0.02f);
-    TopUp(view, next);
-    engine::Physics::Step(0.02f);
-    state.ResumeTiming();
-    PinballViewMgr::Instance().Updata();
-    engine::Routines::Tick();
-    engine::Tweens::Update(0.02f, 0.02f);
-  }
-  Report(state, bench::AllocCount() - before, view);
-}
-BENCHMARK(BM_BoardViewOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Board, StepAndView, Part::StepAndView)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Board, StepOnly, Part::Step)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Board, ViewOnly, Part::View)->Unit(benchmark::kMicrosecond);
 
 void BM_GameFrame(benchmark::State& state) {
-  PinballView& view = StartGame();
   int next = 1;
-  Warm(view, next);
+  PinballView& view = StartAndWarm(next);
   const auto before = bench::AllocCount();
   for (auto _ : state) {
     TopUp(view, next);

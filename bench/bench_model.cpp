@@ -6,6 +6,7 @@
 
 #include "battle/player_mgr.h"
 #include "bench/support/alloc_counter.h"
+#include "bench/support/full_save.h"
 #include "engine/core/debug.h"
 #include "engine/core/time.h"
 #include "engine/routine/routine.h"
@@ -24,32 +25,6 @@ namespace {
 
 using namespace pegstorm;
 
-// Every key of a board played to the end: all floors, slots, launchers and squares unlocked,
-// a pillar in every slot, every upgrade at its maximum.
-void WriteFullSave() {
-  engine::Store& s = engine::Store::Active();
-  for (const auto& [k, f] : RefFloorData::cacheMap) {
-    s.SetInt(engine::Format("SaveUnlockFloor_{0}", f->Index), 1);
-    s.SetInt(engine::Format("FlooorEvent{0}", f->Index), 0);
-  }
-  for (const auto& [k, p] : RefPillData::cacheMap) {
-    s.SetInt(engine::Format("SavePillUnloc_{0}_{1}", p->FloorId, p->PillId), 1);
-    s.SetInt(engine::Format("SavePillLevel_{0}_{1}", p->FloorId, p->PillId), 1 + p->Index % 7);
-  }
-  for (int m = 1; m <= 3; ++m) s.SetInt(engine::Format("{0}_SaveMouthUnlockName", m), 1);
-  for (int e = 1; e <= 6; ++e) s.SetInt(engine::Format("SaveEventSquareUnlock_{0}", e), 1);
-  s.SetInt("SaveUpCreactBallSpeedCount", 20);
-  s.SetInt("SaveUpBallPowerCount", 50);
-  s.SetInt("SaveUpBallToPillPower", 50);
-  s.SetInt("SaveUpEventSquareCount", 50);
-  s.SetInt("SaveBuyExtraBall", 21);
-  s.SetInt("BuyPollCount", 60);
-  s.SetInt("SaveBuyPillCount", 20);
-  s.SetInt("OneArriveLevel", 12);
-  s.SetInt("TutorialProgressName", 16);
-  s.SetFloat("Money", 1e6f);
-}
-
 void SetUpWorld() {
   engine::Debug::SetEchoToStderr(false);
   engine::Time::Reset();
@@ -57,7 +32,7 @@ void SetUpWorld() {
   SingletonRegistry::DestroyAll();
   engine::Store::Active().DeleteAll();
   RefDataMgr::Instance().InitBasic();
-  WriteFullSave();
+  bench::WriteFullSave();
 }
 
 // Counts the balls the launchers release, to show the bursts do run in the measured frames.
