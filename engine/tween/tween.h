@@ -269,8 +269,8 @@ class Tweens {
   // Tween(h).Kill(complete): for code that keeps only the handle.
   static void Kill(TweenHandle h, bool complete = false) { Tween(h).Kill(complete); }
   // Ends every tween whose target is `target` (sequence children included); with `complete`,
-  // each jumps to its end first. Returns how many ended. Scans the tweens alive now (O(live
-  // tweens)).
+  // each jumps to its end first. Returns how many ended. Visits only the target's own tweens
+  // (Object::TweenCount of them): for an object without any it returns at once.
   static int KillTarget(const Object* target, bool complete = false);
   static int KillTarget(const Transform& t, bool complete = false);
   static void KillAll(bool complete = false);
