@@ -91,10 +91,11 @@ void BoardFrame(PinballView& view, int& next, benchmark::State* state = nullptr,
   if (!board) time(true);
 }
 
-// Warm: pools, routine frames, tween slots and the solver's contacts have their steady size.
+// Warm: pools, routine frames, tween slots and the solver's contacts have their steady size (what
+// still allocates afterwards is a pool meeting a new peak of texts or attack balls, rarely).
 PinballView& StartAndWarm(int& next) {
   PinballView& view = StartGame();
-  for (int i = 0; i < 1500; ++i) BoardFrame(view, next);  // 30 s of play, 300 balls after 2 s
+  for (int i = 0; i < 6000; ++i) BoardFrame(view, next);  // 2 min of play, 300 balls after 2 s
   return view;
 }
 
