@@ -77,9 +77,8 @@ void BM_PhysicsStepBoard300Balls(benchmark::State& state) {
   state.counters["exits/iter"] = bench::PerIteration(state, board.exits - exits0);
 }
 // Arguments: continuous collision Full (1, the default), Off (0) or Centres (2); the balls'
-// collision group (0:
-// balls strike each other, 1: they pass through each other and strike everything else); balls
-// are bullets (1, as in the game's templates) or not (0).
+// collision group (0: balls strike each other, 1: they pass through each other and strike
+// everything else); balls are bullets (1) or not (0). The game plays {2, 1, 0}.
 BENCHMARK(BM_PhysicsStepBoard300Balls)
     ->Args({1, 0, 1})
     ->Args({0, 0, 1})
@@ -88,6 +87,7 @@ BENCHMARK(BM_PhysicsStepBoard300Balls)
     ->Args({1, 0, 0})
     ->Args({2, 0, 1})
     ->Args({2, 1, 1})
+    ->Args({2, 1, 0})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
