@@ -832,47 +832,49 @@ void Pass(int list, float dt) {
   const std::uint16_t listFlag = list ? kUnscaled : 0;
   const std::uint32_t simpleMask = kSimple.mask, simple = kSimple.want[list ? 1 : 0];
   std::size_t w = 0;
+  // A tween that ended, or whose SetUnscaled changed after it joined this list (it moves at the
+  // next Update), leaves the list.
+  auto leavesList = [&](std::uint32_t i, const Core& c) {
+    if (c.state != State::Active) return true;
+    if ((c.flags & kUnscaled) == listFlag) return false;
+    CoreOf(i).state = State::Pending;
+    p.pending.push_back(i);
+    return true;
+  };
+  // The list is rewritten only past the first tween that left it, so a frame in which none ends
+  // dirties none of its lines.
+  auto keep = [&](std::uint32_t i, std::size_t r) {
+    if (w != r) a[w] = i;
+    ++w;
+  };
+  // Time is summed in double for each tween (and compared in float).
+  auto advance = [&](std::uint32_t i) {
+    p.advancing = i;
+    double& elapsed = ElapsedOf(i);
+    elapsed += dt;
+    return elapsed;
+  };
   for (std::size_t r = 0; r < n; ++r) {
     const std::uint32_t i = a[r];
     const Core& c = CoreOf(i);
     if ((BitsOf(c) & simpleMask) == simple) {
-      p.advancing = i;
-      double& elapsed = ElapsedOf(i);
-      const double time = elapsed + dt;
-      elapsed = time;
+      const double time = advance(i);
       const float now = static_cast<float>(time);
       if (now < c.delay + c.duration) {
         const float e = EaseHot(c.ease, (now - c.delay) * c.invDuration);
         c.setter(TweenValue{{c.from0 + (c.to0 - c.from0) * e, 0, 0, 0}});  // the one indirect call
-        if ((BitsOf(c) & simpleMask) == simple) {  // still active, in this list (or Keep below)
-          if (w != r) a[w] = i;
-          ++w;
+        if ((BitsOf(c) & simpleMask) == simple) {  // still active, in this list
+          keep(i, r);
           continue;
         }
       } else if (!Evaluate(i, time, false, false)) {
         continue;
       }
-      if (c.state != State::Active) continue;
-      if ((c.flags & kUnscaled) != listFlag) {
-        CoreOf(i).state = State::Pending;
-        p.pending.push_back(i);
-        continue;
-      }
-      if (w != r) a[w] = i;
-      ++w;
+      if (!leavesList(i, c)) keep(i, r);
       continue;
     }
-    if (c.state != State::Active) continue;
-    // SetUnscaled changed after the tween joined its list: it moves at the next Update.
-    if ((c.flags & kUnscaled) != listFlag) {
-      CoreOf(i).state = State::Pending;
-      p.pending.push_back(i);
-      continue;
-    }
-    p.advancing = i;
-    double& elapsed = ElapsedOf(i);
-    const double time = elapsed + dt;
-    elapsed = time;
+    if (leavesList(i, c)) continue;
+    const double time = advance(i);
     // The common case inline: a started single-loop tween with no OnUpdate, short of its end.
     const float now = static_cast<float>(time);
     Object* obj = nullptr;
@@ -888,16 +890,7 @@ void Pass(int list, float dt) {
     } else if (!Evaluate(i, time, false, false)) {
       continue;
     }
-    if (c.state != State::Active) continue;
-    if ((c.flags & kUnscaled) != listFlag) {
-      CoreOf(i).state = State::Pending;
-      p.pending.push_back(i);
-      continue;
-    }
-    // The list is rewritten only past the first tween that left it, so a frame in which none
-    // ends dirties none of its lines.
-    if (w != r) a[w] = i;
-    ++w;
+    if (!leavesList(i, c)) keep(i, r);
   }
   p.advancing = kNone;
   a.resize(w);
