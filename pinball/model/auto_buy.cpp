@@ -76,28 +76,27 @@ bool AutoBuy::Decide() {
 
 bool AutoBuy::TryMerge() {
   PinballInfo& board = *PinballMgr::Instance().pinballInfo;
+  pillars_.clear();
+  for (const auto& [fi, floor] : board.FloorInfoDic)
+    for (const auto& [pi, slot] : floor->PillInfoDic)
+      if (slot->IsUnlock() && slot->PillLevel() >= 1) pillars_.push_back(slot.get());
+  // The lowest level held by two pillars: the later of its first two slots merges into the
+  // earlier one.
   PillInfo* from = nullptr;
   PillInfo* to = nullptr;
   int best = std::numeric_limits<int>::max();
-  // The lowest level held by two pillars; the first two slots holding it.
-  for (const auto& [fi, floor] : board.FloorInfoDic) {
-    for (const auto& [pi, a] : floor->PillInfoDic) {
-      const int level = a->PillLevel();
-      if (!a->IsUnlock() || level < 1 || level >= best) continue;
-      for (const auto& [fj, floor2] : board.FloorInfoDic) {
-        for (const auto& [pj, b] : floor2->PillInfoDic) {
-          if (b.get() == a.get() || !b->IsUnlock() || b->PillLevel() != level) continue;
-          // the later slot merges into the earlier one
-          to = a.get();
-          from = b.get();
-          best = level;
-          break;
-        }
-        if (best == level) break;
-      }
+  for (std::size_t i = 0; i < pillars_.size(); ++i) {
+    const int level = pillars_[i]->PillLevel();
+    if (level >= best) continue;
+    for (std::size_t j = i + 1; j < pillars_.size(); ++j) {
+      if (pillars_[j]->PillLevel() != level) continue;
+      to = pillars_[i];
+      from = pillars_[j];
+      best = level;
+      break;
     }
   }
-  if (!from || !to || from == to) return false;
+  if (!from) return false;
   const int level = to->PillLevel();
   from->SetPillLevel(0);
   to->SetPillLevel(level + 1);

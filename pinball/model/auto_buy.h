@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/base_send.h"
 
@@ -68,7 +69,8 @@ class AutoBuy {
   bool TryAds();
   float clock_ = 0;
   float lastMoney_ = 0;
-  bool primed_ = false;  // the balance is known (the board was built)
+  bool primed_ = false;             // the balance is known (the board was built)
+  std::vector<PillInfo*> pillars_;  // the slots holding a pillar, reused by every merge search
   BoardRunStats stats_;
 };
 
