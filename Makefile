@@ -21,7 +21,8 @@ play: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
-bench: deps
+bench:
+	@scripts/install-deps --bench
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPEGSTORM_BENCH=ON \
 	  -DPEGSTORM_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
