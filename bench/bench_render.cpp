@@ -12,12 +12,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "bench/support/alloc_counter.h"
 #include "bench/support/full_game.h"
 #include "engine/core/random.h"
 #include "engine/draw/frame_renderer.h"
+#include "engine/draw/png_writer.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/screen.h"
@@ -147,12 +149,17 @@ void BM_GameDraw(benchmark::State& state) {
   PixelBuffer picture;
   renderer.Render(picture);  // warm: glyphs, images and buffers
   renderer.Render(picture);
+  // PEGSTORM_BENCH_SHOT=DIR writes the picture measured (DIR/game-WxH.png), to look at
+  if (const char* dir = std::getenv("PEGSTORM_BENCH_SHOT"))
+    WritePng(picture,
+             std::string(dir) + "/game-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
   const auto before = bench::AllocCount();
   for (auto _ : state) {
     renderer.Render(picture);
     benchmark::DoNotOptimize(picture.pixels.data());
   }
   state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
+  state.counters["commands"] = static_cast<double>(renderer.stats().commands);
   state.counters["balls"] = static_cast<double>(view.ballViewInfos.size());
   state.counters["worldItems"] = renderer.stats().worldItems;
   state.counters["images"] = renderer.stats().images;

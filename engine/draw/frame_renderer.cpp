@@ -1014,6 +1014,7 @@ struct FrameRenderer::Impl {
       DrawCanvases(cam, proj, clip);
     }
     DrawCanvases(nullptr, Projector{}, whole);
+    stats.commands = static_cast<int>(list.size());
     Execute(buffer);
     out = nullptr;
   }
