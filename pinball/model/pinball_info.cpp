@@ -179,6 +179,9 @@ int PinballInfo::GetUnlockEventSquareCount() const {
 
 PillInfo* PinballInfo::GetSparePill() {
   for (const auto& [fkey, floor] : FloorInfoDic) {
+    // The default-open slots of a floor that still has a price are open before their floor is:
+    // a pillar put there would stand where nobody sees or reaches it.
+    if (!floor->IsUnlock()) continue;
     for (const auto& [pkey, pill] : floor->PillInfoDic) {
       if (pill->IsUnlock() && pill->PillLevel() == 0) {
         lastSceleResults = true;
