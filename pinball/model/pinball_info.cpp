@@ -269,7 +269,8 @@ bool PinballInfo::IsBuyCreactBallCount() const {
 
 void PinballInfo::BuyCreactBallCount() {
   if (!IsBuyCreactBallCount()) return;
-  CurrencyMgr::Instance().MinusMoney(GetBuyCreactBallCountMoney());
+  // a negative price in the table never pays money
+  CurrencyMgr::Instance().MinusMoney(std::max(GetBuyCreactBallCountMoney(), 0.0f));
   SetBuyExtraBallCount(m_BuyExtraBallCount + 1);
   for (auto& [key, mouth] : PinballMouthInfoDic) mouth->RefreshCrecatBallCount();
   Send::SendMsg(SendType::BuyCreactBallCount);

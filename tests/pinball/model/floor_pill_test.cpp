@@ -203,6 +203,8 @@ class PricedFloorTest : public ModelFixture {
     WriteTable("floordata",
                "Floors\nIndex\tPillCountType\tUnlockMoney\tUnlockUnit\n"
                "1\tOddnumber\t0\t0\n2\tEvennumber\t100\t0\n3\tOddnumber\t-50\t0\n");
+    // the first extra ball's price mistyped as negative too
+    WriteTable("creactball", "Extra balls\nLevel\tMoney\tUnit\n0\t-5\t0\n1\t20\t0\n2\t30\t0\n");
     LoadTables();
     Build();
     SetStep(TutorialType::End);
@@ -229,7 +231,7 @@ TEST_F(PricedFloorTest, SpareSlotsAndBoughtPillarsStayOnOpenFloors) {
   EXPECT_EQ(Slot(2, 1)->PillLevel(), 1);
 }
 
-TEST_F(PricedFloorTest, ANegativePriceKeepsTheFloorLockedAndBuysItForNothing) {
+TEST_F(PricedFloorTest, NegativePricesBuyForNothingAndKeepTheFloorLockedUntilBought) {
   FloorInfo* floor = Board().GetFloor(3);
   EXPECT_FALSE(floor->IsUnlock()) << "only a price of exactly 0 opens a floor from the start";
   Money().SetMoney(100);
@@ -238,6 +240,9 @@ TEST_F(PricedFloorTest, ANegativePriceKeepsTheFloorLockedAndBuysItForNothing) {
   floor->UnlockFloor(false);
   EXPECT_TRUE(floor->IsUnlock());
   EXPECT_EQ(Money().Money(), 0) << "a negative price never pays the player";
+  Board().BuyCreactBallCount();
+  EXPECT_EQ(Board().BuyExtraBallCount(), 1);
+  EXPECT_EQ(Money().Money(), 0) << "nor does a negative extra-ball price";
 }
 
 }  // namespace
