@@ -67,6 +67,7 @@ constexpr std::uint64_t kFailureLogEvery = 60;
 struct Entry {
   StoreType type = StoreType::None;
   bool dirty = false;
+  mutable bool kindWarned = false;  // a read of another kind was reported (once per key)
   int i = 0;
   float f = 0;
   std::string s;  // keeps its capacity when the key changes kind
@@ -989,17 +990,53 @@ std::size_t Store::KeyCount() const {
   return impl_->map.size();
 }
 
+namespace {
+
+const char* KindName(StoreType t) {
+  switch (t) {
+    case StoreType::Int:
+      return "an int";
+    case StoreType::Float:
+      return "a float";
+    case StoreType::String:
+      return "a string";
+    case StoreType::None:
+      break;
+  }
+  return "nothing";
+}
+
+// A key read as another kind than it holds (an edited save, or a key the game stores as another
+// kind): the caller gets its default, and the log says so once per key.
+void WarnKind(std::string_view key, const Entry& e, StoreType wanted, const std::string& dflt) {
+  if (e.kindWarned) return;
+  e.kindWarned = true;
+  Debug::LogWarning(Format("Store: key \"{0}\" holds {1}, read as {2}: the default {3} is used",
+                           key, KindName(e.type), KindName(wanted), dflt));
+}
+
+}  // namespace
+
 int Store::GetInt(std::string_view key, int defaultValue) const {
   const Entry* e = impl_->Find(key);
-  return e && e->type == StoreType::Int ? e->i : defaultValue;
+  if (!e) return defaultValue;
+  if (e->type == StoreType::Int) return e->i;
+  WarnKind(key, *e, StoreType::Int, ToText(defaultValue));
+  return defaultValue;
 }
 float Store::GetFloat(std::string_view key, float defaultValue) const {
   const Entry* e = impl_->Find(key);
-  return e && e->type == StoreType::Float ? e->f : defaultValue;
+  if (!e) return defaultValue;
+  if (e->type == StoreType::Float) return e->f;
+  WarnKind(key, *e, StoreType::Float, FormatGeneral(defaultValue));
+  return defaultValue;
 }
 std::string Store::GetString(std::string_view key, std::string_view defaultValue) const {
   const Entry* e = impl_->Find(key);
-  return e && e->type == StoreType::String ? e->s : std::string(defaultValue);
+  if (!e) return std::string(defaultValue);
+  if (e->type == StoreType::String) return e->s;
+  WarnKind(key, *e, StoreType::String, "\"" + std::string(defaultValue) + "\"");
+  return std::string(defaultValue);
 }
 
 void Store::SetInt(std::string_view key, int value) {
@@ -1007,6 +1044,7 @@ void Store::SetInt(std::string_view key, int value) {
   Entry& e = n.second;
   if (e.type == StoreType::Int && e.i == value) return;
   e.type = StoreType::Int;
+  e.kindWarned = false;
   e.i = value;
   e.s.clear();
   impl_->MarkDirty(n);
@@ -1027,6 +1065,7 @@ void Store::SetFloat(std::string_view key, float value) {
   Entry& e = n.second;
   if (e.type == StoreType::Float && e.f == value) return;
   e.type = StoreType::Float;
+  e.kindWarned = false;
   e.f = value;
   e.s.clear();
   impl_->MarkDirty(n);
@@ -1037,6 +1076,7 @@ void Store::SetString(std::string_view key, std::string_view value) {
   Entry& e = n.second;
   if (e.type == StoreType::String && e.s == value) return;
   e.type = StoreType::String;
+  e.kindWarned = false;
   e.s.assign(value);
   impl_->MarkDirty(n);
 }
