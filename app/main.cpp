@@ -264,6 +264,15 @@ int main(int argc, char** argv) {
     const auto& p = engine::Application::Profile();
     for (int s = 0; s < engine::FrameProfile::kCount; ++s)
       std::printf("  %-9s %8.3f ms total\n", engine::FrameProfile::Name(s), p.total[s] * 1000);
+    const engine::Store& store = engine::Store::Active();
+    engine::Store::JournalStats j = store.Journal();
+    std::printf(
+        "pegstorm: store %llu commits (%llu failed), journal at most %d pages, checkpoints %llu "
+        "on the helper thread and %llu in a commit\n",
+        static_cast<unsigned long long>(store.CommitCount()),
+        static_cast<unsigned long long>(store.FailedCommitCount()), j.largestPages,
+        static_cast<unsigned long long>(j.helperCheckpoints),
+        static_cast<unsigned long long>(j.inlineCheckpoints));
   }
   renderer.reset();
   assets.reset();
