@@ -1,6 +1,8 @@
 #include "framework/component_types.h"
 
 #include "ads/ad_manager.h"
+#include "battle/animator_pose.h"
+#include "battle/enemy_control.h"
 #include "engine/anim/anim.h"
 #include "engine/app/application.h"
 #include "engine/physics/physics.h"
@@ -58,6 +60,9 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<LoadingWindow>(LoadingWindow::kTypeName);
   ComponentRegistry::Register<BattleWindow>(BattleWindow::kTypeName);
   ComponentRegistry::Register<GameOverWindow>(GameOverWindow::kTypeName);
+  // ---- the battle: enemies' attack points, the figures' poses
+  ComponentRegistry::Register<EnemyControl>(EnemyControl::kTypeName);
+  ComponentRegistry::Register<AnimatorPose>(AnimatorPose::kTypeName);
 }
 
 void InstallFrameSteps() {
