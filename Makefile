@@ -1,10 +1,23 @@
-# Pegstorm: make play | make test | make bench | make format
+# Pegstorm: make play | make test | make bench | make install | make format
 BUILD    ?= build
 SANITIZE ?= OFF
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
+PREFIX   ?= /usr/local
 
-.PHONY: deps configure build play test bench format clean
+.PHONY: all help deps configure build play test bench install format clean
+
+# a plain `make` builds the game (build/pegstorm) and says what else there is
+all: build help
+
+help:
+	@echo "make play     build and start the game (headless with a screenshot when there is no display)"
+	@echo "make test     build and run every test (a short summary; failures in full)"
+	@echo "make bench    build the benchmarks in Release and run them"
+	@echo "make install  install pegstorm and its assets under PREFIX (now $(PREFIX)): bin/, share/pegstorm/"
+	@echo "make format   clang-format every C++ file"
+	@echo "make clean    remove the build folders"
+	@echo "variables: BUILD=$(BUILD) JOBS=$(JOBS) SANITIZE=$(SANITIZE) CMAKE_FLAGS=..."
 
 deps:
 	@scripts/install-deps
@@ -18,8 +31,12 @@ build: configure
 play: build
 	@scripts/play $(BUILD)
 
+# a short report: failures in full, passing tests silent, ctest's closing summary kept
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@scripts/run-tests $(BUILD) $(JOBS)
+
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench:
 	@scripts/install-deps --bench

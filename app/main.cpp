@@ -46,10 +46,12 @@
 
 namespace {
 
+// ${XDG_DATA_HOME:-~/.local/share}/pegstorm/save.db; a relative XDG_DATA_HOME is invalid by the
+// XDG rules and ignored like an unset one.
 std::filesystem::path DefaultSavePath() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   std::filesystem::path base;
-  if (xdg && *xdg) {
+  if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
     base = xdg;
   } else {
     const char* home = std::getenv("HOME");
@@ -92,21 +94,33 @@ int main(int argc, char** argv) {
     std::fputs(engine::Usage(), stdout);
     return 0;
   }
+  if (cl.version) {
+    std::printf("pegstorm %s\n", PEGSTORM_VERSION);
+    return 0;
+  }
+  // The console is the player's: what started, where the save is and the run's summary. The log
+  // goes to its file; --verbose echoes it as well.
+  engine::Debug::SetEchoToStderr(cl.verbose);
   if (!cl.assetsDir.empty()) engine::Resources::SetRoot(cl.assetsDir);
 
   if (cl.checkTables) {
     std::filesystem::path dir = cl.checkTablesDir.empty()
                                     ? engine::Resources::Root()
                                     : std::filesystem::path(cl.checkTablesDir);
-    engine::Debug::SetEchoToStderr(false);
     return pegstorm::CheckTables(dir, std::cout);
   }
 
   std::filesystem::path save =
       cl.savePath.empty() ? DefaultSavePath() : std::filesystem::path(cl.savePath);
-  engine::Debug::OpenLogFile(save.parent_path() / "pegstorm.log");
+  const std::filesystem::path logPath = save.parent_path() / "pegstorm.log";
+  if (!engine::Debug::OpenLogFile(logPath)) {
+    // the game still runs; its log then reaches the console only
+    std::fprintf(stderr, "pegstorm: cannot write the log %s; echoing it here\n", logPath.c_str());
+    engine::Debug::SetEchoToStderr(true);
+  }
   if (!engine::Store::OpenActive(save)) {
-    std::fprintf(stderr, "pegstorm: cannot open the save %s (see the log above)\n", save.c_str());
+    std::fprintf(stderr, "pegstorm: cannot open the save %s: %s\n", save.c_str(),
+                 engine::Debug::LastError().c_str());
     return 1;
   }
   engine::Random::Seed(cl.seed ? *cl.seed
@@ -115,7 +129,7 @@ int main(int argc, char** argv) {
   engine::Application::InstallQuitSignals();
   pegstorm::RegisterComponentTypes();
   if (!engine::Scene::Load("Scenes/Main")) {
-    std::fprintf(stderr, "pegstorm: the scene Scenes/Main is missing from %s\n",
+    std::fprintf(stderr, "pegstorm: the scene Scenes/Main is missing from %s (--assets DIR)\n",
                  engine::Resources::Root().c_str());
     engine::Store::CloseActive();
     return 1;
@@ -131,7 +145,8 @@ int main(int argc, char** argv) {
           "pegstorm: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); running headless\n");
     } else if (!window.Open({cl.width, cl.height, engine::Application::VSyncCount(),
                              engine::Application::SleepTimeout(), "Pegstorm"})) {
-      std::printf("pegstorm: the window did not open (see the log); running headless\n");
+      std::printf("pegstorm: the window did not open (%s); running headless\n",
+                  engine::Debug::LastError().c_str());
     } else {
       windowed = true;
     }
@@ -179,25 +194,17 @@ int main(int argc, char** argv) {
       std::printf("pegstorm: screenshot %s (%dx%d, %.2f s of game time)\n", cl.screenshot.c_str(),
                   picture.width, picture.height, engine::Time::TimeSinceStart());
     } else {
-      std::fprintf(stderr, "pegstorm: the screenshot %s was not written (see the log)\n",
-                   cl.screenshot.c_str());
+      std::fprintf(stderr, "pegstorm: the screenshot %s was not written: %s\n",
+                   cl.screenshot.c_str(), engine::Debug::LastError().c_str());
       shotFailed = true;
     }
     std::fflush(stdout);
   };
 
-  // --seconds counts frames of the fixed frame time, so a run's length does not depend on how the
-  // float game clock rounds
-  double seconds = cl.seconds.value_or(5.0);
-  std::int64_t frames = cl.frames.value_or(std::max<std::int64_t>(
-      1, static_cast<std::int64_t>(std::llround(seconds / static_cast<double>(cl.frameDt)))));
-  // the screenshot's frame: the one that ends at --screenshot-at (the last one without it)
-  std::int64_t shotFrame = frames;
-  if (wantShot && cl.screenshotAt) {
-    shotFrame = std::max<std::int64_t>(1, static_cast<std::int64_t>(std::llround(
-                                              *cl.screenshotAt / static_cast<double>(cl.frameDt))));
-    if (!cl.seconds && !cl.frames) frames = std::max(frames, shotFrame);
-  }
+  // headless: the frames of the run and the screenshot's frame, worked out (and range-checked)
+  // with the command line
+  const std::int64_t frames = cl.headlessFrames;
+  const std::int64_t shotFrame = cl.shotFrame;
   auto start = std::chrono::steady_clock::now();
   std::int64_t frame = 0;
   if (windowed) {
@@ -257,6 +264,15 @@ int main(int argc, char** argv) {
     const auto& p = engine::Application::Profile();
     for (int s = 0; s < engine::FrameProfile::kCount; ++s)
       std::printf("  %-9s %8.3f ms total\n", engine::FrameProfile::Name(s), p.total[s] * 1000);
+    const engine::Store& store = engine::Store::Active();
+    engine::Store::JournalStats j = store.Journal();
+    std::printf(
+        "pegstorm: store %llu commits (%llu failed), journal at most %d pages, checkpoints %llu "
+        "on the helper thread and %llu in a commit\n",
+        static_cast<unsigned long long>(store.CommitCount()),
+        static_cast<unsigned long long>(store.FailedCommitCount()), j.largestPages,
+        static_cast<unsigned long long>(j.helperCheckpoints),
+        static_cast<unsigned long long>(j.inlineCheckpoints));
   }
   renderer.reset();
   assets.reset();

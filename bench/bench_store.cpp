@@ -100,7 +100,7 @@ BENCHMARK(BM_StoreGetFloat);
 
 // One frame: N keys changed, then EndFrame commits them in one transaction. "worst_us" is the
 // slowest single frame: the journal checkpoint's disk flushes land in some frame unless the
-// helper thread takes them (checkpointPages 1000, the default) instead of the commit (0).
+// helper thread takes them (checkpointPages 32, the default) instead of the commit (0).
 void StoreCommit(benchmark::State& state, int checkpointPages) {
   const int n = static_cast<int>(state.range(0));
   engine::StoreDef def;
@@ -125,10 +125,13 @@ void StoreCommit(benchmark::State& state, int checkpointPages) {
   }
   state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
   state.counters["worst_us"] = worst;
+  // tight frames leave the helper no gap: the commit copies the journal itself now and then
+  state.counters["ckpt_helper"] = static_cast<double>(s.Journal().helperCheckpoints);
+  state.counters["ckpt_commit"] = static_cast<double>(s.Journal().inlineCheckpoints);
   if (s.HasPendingChanges()) state.SkipWithError("commit failed");
 }
 void BM_StoreEndFrameCommit(benchmark::State& state) {
-  StoreCommit(state, 1000);
+  StoreCommit(state, engine::StoreDef{}.checkpointPages);
 }
 void BM_StoreEndFrameCommit_InlineCheckpoint(benchmark::State& state) {
   StoreCommit(state, 0);

@@ -51,10 +51,17 @@ engine::GameObject* ObjectPool::Get(std::string_view path, std::string_view name
 
 engine::GameObject* ObjectPool::GetGO(std::optional<std::string_view> path, std::string_view name,
                                       engine::Transform* parent, bool isResetPos) {
-  nameBuf_.assign(name);
-  nameBuf_.append("(Clone)");
+  // this call's buffer by index: a nested Get may grow the vector and move the strings
+  const std::size_t slot = depth_;
+  if (nameBufs_.size() <= slot) nameBufs_.resize(slot + 1);
+  struct Nesting {
+    std::size_t& depth;
+    ~Nesting() { --depth; }
+  } nesting{++depth_};
+  nameBufs_[slot].assign(name);
+  nameBufs_[slot].append("(Clone)");
   engine::GameObject* go = nullptr;
-  if (auto it = poolDic.find(std::string_view(nameBuf_)); it != poolDic.end()) {
+  if (auto it = poolDic.find(std::string_view(nameBufs_[slot])); it != poolDic.end()) {
     PoolList& list = it->second;
     while (!go && list.head < list.items.size()) {
       engine::GameObject* candidate = list.items[list.head++].Get();
@@ -81,7 +88,7 @@ engine::GameObject* ObjectPool::GetGO(std::optional<std::string_view> path, std:
     }
     go = engine::Instantiate(*it->second, parent);
   }
-  go->SetName(nameBuf_);
+  go->SetName(nameBufs_[slot]);
   if (isResetPos) {
     go->transform().SetLocalPosition({0, 0, 0});
     go->transform().SetLocalEulerAngles({0, 0, 0});

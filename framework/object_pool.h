@@ -67,7 +67,11 @@ class ObjectPool : public Singleton<ObjectPool> {
 
  private:
   engine::WeakPtr<engine::GameObject> poolTrans_;
-  std::string nameBuf_;  // "<name>(Clone)", reused so a warm Get allocates nothing
+  // "<name>(Clone)" of each Get in progress, one buffer per nesting depth: a component built by
+  // Instantiate may call Get for a part of its own before the outer Get names its object. The
+  // buffers are kept, so a warm Get allocates nothing.
+  std::vector<std::string> nameBufs_;
+  std::size_t depth_ = 0;
 };
 
 }  // namespace pegstorm

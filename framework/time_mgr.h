@@ -1,6 +1,6 @@
 #pragma once
-// A running clock of the framework that the game never starts: its handler for the message
-// TimeUpdate is registered by Init, and nothing calls Init.
+// A running clock of the framework that the game never starts: OnTimeUpdate takes the time from
+// a TimeUpdate message, but nothing registers it for one, so curTime stays 0.
 
 #include <any>
 #include <span>

@@ -28,19 +28,25 @@ ParsedTable D2TableMgr::LoadTable(const TextAsset* asset, int fieldLine, int con
 }
 
 ParsedTable D2TableMgr::LoadTableByText(std::string_view tableName, std::string_view tableText,
-                                        int fieldLine, int contentLine) {
+                                        int fieldLine, int contentLine,
+                                        std::vector<int>* errorFileLines) {
   ParsedTable result;
   std::vector<std::string> fields;
   bool haveFields = false;
   std::vector<std::string_view> cells;
 
   int n = 0;
+  int fileLine = 0;  // every line, as an editor counts them
+  auto noteError = [&] {
+    if (errorFileLines) errorFileLines->push_back(fileLine);
+  };
   std::size_t start = 0;
   while (start <= tableText.size()) {
     std::size_t end = tableText.find('\n', start);
     if (end == std::string_view::npos) end = tableText.size();
     std::string_view piece = tableText.substr(start, end - start);
     start = end + 1;
+    ++fileLine;
     // Empty pieces (two line feeds in a row, a trailing line feed) are not lines at all.
     if (piece.empty()) continue;
     ++n;
@@ -58,15 +64,18 @@ ParsedTable D2TableMgr::LoadTableByText(std::string_view tableName, std::string_
     if (!haveFields) {
       engine::Debug::LogError(engine::Format("ParseTable fieldCnt null(fieldLine: {0}), name: {1}",
                                              fieldLine, tableName));
+      noteError();
       return result;
     }
     if (fields.empty()) {
       engine::Debug::LogError(engine::Format("ParseTable fieldCnt <= 0, name:{0}", tableName));
+      noteError();
       return result;
     }
     SplitKeepEmpty(piece, '\t', cells);
     if (cells.size() < 2 && cells.size() < fields.size()) {
       engine::Debug::LogError(engine::Format("这是一个空行,表:{0} , 行:{1}", tableName, n));
+      noteError();
       continue;
     }
     TableRow row;
@@ -76,8 +85,10 @@ ParsedTable D2TableMgr::LoadTableByText(std::string_view tableName, std::string_
     if (result.Contains(key)) {
       engine::Debug::LogError(std::string(kDuplicateKeyMessage) + " " + std::string(tableName) +
                               " : 键:" + key + " , 行:" + std::to_string(n));
+      noteError();
       continue;
     }
+    row.SetFileLine(fileLine);
     result.TryAdd(std::move(key), std::move(row));
   }
   return result;

@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
@@ -39,13 +40,21 @@ class D2TableMgr {
 
   // An absent asset gives an empty table; otherwise LoadTableByText with its name and text.
   static ParsedTable LoadTable(const TextAsset* asset, int fieldLine, int contentLine);
+  // Each row remembers its line in the file (TableRow::fileLine). With `errorFileLines`, every
+  // error the parser logs also appends the file line it is about, in the same order (the table
+  // checker pairs them).
   static ParsedTable LoadTableByText(std::string_view tableName, std::string_view tableText,
-                                     int fieldLine, int contentLine);
+                                     int fieldLine, int contentLine,
+                                     std::vector<int>* errorFileLines = nullptr);
 
   // Builds one row object of every parsed row into `table` (rows that fail are dropped with
   // their logs) and logs the table's end line. Always true.
   template <typename K, typename V>
   static bool LoadByTable(RefTable<K, V>& table, const ParsedTable& parsed);
+  // One row of LoadByTable: builds it into `table`, or logs why it could not and the row error
+  // with the table name and `line`. False when the row was dropped.
+  template <typename K, typename V>
+  static bool LoadRowOfTable(RefTable<K, V>& table, const TableRow& row, int line);
 
   // Builds one row object from `row` and stores it under its key, replacing an earlier row with
   // the same key in its place. False when the row could not be built (`failure` says why).
@@ -65,16 +74,22 @@ bool D2TableMgr::LoadByTable(RefTable<K, V>& table, const ParsedTable& parsed) {
   const std::string name = TableName(V::kTypeName);
   int line = 3;
   for (const auto& entry : parsed) {
-    std::string failure;
-    if (!LoadGenericLineBySelf(table, entry.second, line, &failure)) {
-      engine::Debug::LogError(failure);
-      engine::Debug::LogError(engine::Format(
-          "{0}表第{1}行解析错误 字段填写错误或是枚举不存在或是存在空行", name, line));
-    }
+    LoadRowOfTable(table, entry.second, line);
     ++line;
   }
   engine::Debug::Log(engine::Format("LoadTable:<{0}> end !!! cnt:{1}", name, table.size()));
   return true;
+}
+
+template <typename K, typename V>
+bool D2TableMgr::LoadRowOfTable(RefTable<K, V>& table, const TableRow& row, int line) {
+  std::string failure;
+  if (LoadGenericLineBySelf(table, row, line, &failure)) return true;
+  engine::Debug::LogError(failure);
+  engine::Debug::LogError(
+      engine::Format("{0}表第{1}行解析错误 字段填写错误或是枚举不存在或是存在空行",
+                     TableName(V::kTypeName), line));
+  return false;
 }
 
 template <typename K, typename V>

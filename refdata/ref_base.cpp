@@ -7,6 +7,7 @@ namespace pegstorm {
 void RefBase::LoadByLine(const TableRow& value, int line_) {
   lineValue = &value;
   line = line_;
+  fileLine = value.fileLine();
 }
 
 const std::string* RefBase::ReadCell(std::string_view key) {
@@ -35,6 +36,7 @@ void RefBase::LogParseFailure(std::string_view typeName, std::string_view value,
 
 int RefBase::GetInt(std::string_view key) {
   const std::string* text = ReadCell(key);
+  if (text && !text->empty() && numberCellHook) numberCellHook(*this, key, *text, NumberKind::Int);
   int value = 0;
   if (text && !text->empty() && engine::ParseInt(*text, value)) return value;
   return 0;
@@ -42,6 +44,8 @@ int RefBase::GetInt(std::string_view key) {
 
 float RefBase::GetFloat(std::string_view key) {
   const std::string* text = ReadCell(key);
+  if (text && !text->empty() && numberCellHook)
+    numberCellHook(*this, key, *text, NumberKind::Float);
   float value = 0;
   if (text && !text->empty() && engine::ParseFloat(*text, value)) return value;
   return 0;

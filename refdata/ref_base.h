@@ -20,6 +20,7 @@
 //   bool EnumParse(std::string_view, E&)   (ignoring case)   std::string_view EnumTypeName(E)
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +37,16 @@ class RefBase {
   // classes, so rows are read one at a time.
   static inline const TableRow* lineValue = nullptr;
 
-  int line = 0;  // line number as the loader counts it (first data row = 3)
+  int line = 0;      // line number as the loader counts it (first data row = 3)
+  int fileLine = 0;  // the row's line in its file, as an editor counts it (TableRow::fileLine)
+
+  // Called by GetInt and GetFloat with every cell they read that is not empty: the table checker
+  // listens to report what the readers quietly turn into 0 or keep (text, nan, out of range).
+  // Empty when nobody listens; main thread only, like the readers.
+  enum class NumberKind { Int, Float };
+  using NumberCellHook = std::function<void(const RefBase& row, std::string_view column,
+                                            const std::string& text, NumberKind kind)>;
+  static inline NumberCellHook numberCellHook;
 
   RefBase() = default;
   RefBase(const RefBase&) = default;

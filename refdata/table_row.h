@@ -37,6 +37,12 @@ class TableRow {
     }
     cells_.emplace_back(std::string(column), std::string(text));
   }
+  // The row's line in its file as an editor counts it (every line, blank ones included; 1 is the
+  // first); 0 for a row not read from a file. Only messages use it: the loader numbers rows its
+  // own way (RefBase::line).
+  int fileLine() const { return fileLine_; }
+  void SetFileLine(int line) { fileLine_ = line; }
+
   std::size_t size() const { return cells_.size(); }
   bool empty() const { return cells_.empty(); }
   std::vector<Cell>::const_iterator begin() const { return cells_.begin(); }
@@ -45,6 +51,7 @@ class TableRow {
  private:
   // A handful of columns per table: a linear search beats hashing and keeps the file's order.
   std::vector<Cell> cells_;
+  int fileLine_ = 0;
 };
 
 using ParsedTable = OrderedMap<std::string, TableRow>;

@@ -8,7 +8,8 @@
 //   if (t.IsExceedTutorial(TutorialType::BuyNewPill)) ShowPriceTag();   // at or past step 9
 //
 // The step moves only through the messages NextTutorial (one forward) and BackTutorial (one back),
-// both with the empty payload, sent by the Parts that see the player do the expected thing. Every
+// both with the empty payload, sent by the game code that sees the player do the expected thing
+// (a purchase, a drag, an unlock: the callers of SendMsg(NextTutorial) and BackTutorial). Every
 // move is stored at once, announced with TutorialChange (empty payload, sent from inside the
 // dispatch of the moving message) and followed by ShowTurorial. The manager never blocks input.
 //

@@ -128,8 +128,8 @@ void Application::InstallQuitSignals() {
   struct sigaction sa {};
   sa.sa_handler = OnQuitSignal;
   sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
+  // SIGHUP: the terminal the game was started from closed; the run ends as after Ctrl-C
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
 }
 
 void Application::SetSleepTimeout(int value) {

@@ -47,13 +47,14 @@ class Application {
   // Runs one frame of `dt` unscaled seconds through every step above.
   static void Frame(float dt);
 
-  // Asks the loop to end after the current frame (window closed, SIGINT, SIGTERM, a test).
+  // Asks the loop to end after the current frame (window closed, SIGINT, SIGTERM, SIGHUP, a test).
   static void Quit();
   static bool QuitRequested();
   // The quit notification: OnApplicationQuit of every behaviour, then the store commits at once and
   // checkpoints. Runs once; later calls do nothing.
   static void RunQuitSteps();
-  // Quit on SIGINT/SIGTERM (the handler only sets a flag the loop reads).
+  // Quit on SIGINT, SIGTERM and SIGHUP (the handler only sets a flag the loop reads), so each of
+  // them ends the run through the quit steps.
   static void InstallQuitSignals();
 
   // Process settings handed to the window layer: screen sleep (-1 never sleeps) and vertical sync.

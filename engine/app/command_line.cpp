@@ -1,29 +1,72 @@
 #include "engine/app/command_line.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/format.h"
 
 namespace engine {
 
+// Kept word for word with the README's "Command line" block.
 const char* Usage() {
   return "usage: pegstorm [options]\n"
-         "  --help                 this text\n"
-         "  --headless             run without a window (frames back to back)\n"
-         "  --seconds S            stop after S seconds of game time\n"
+         "  --help                 the options\n"
+         "  --version              the program's version\n"
+         "  --headless             run without a window: frames back to back, as fast as the "
+         "machine\n"
+         "                         allows; nothing is drawn except a requested screenshot\n"
+         "  --seconds S            stop after S seconds of game time (headless default: 5; the "
+         "window\n"
+         "                         runs until closed unless this or --frames is given)\n"
          "  --frames N             stop after N frames\n"
-         "  --seed N               seed of the random source\n"
-         "  --save PATH            the save file (default $XDG_DATA_HOME/pegstorm/save.db)\n"
-         "  --assets DIR           the assets folder\n"
-         "  --size WxH             window size (default 540x960)\n"
-         "  --frame-dt S           headless frame time in seconds (default 1/60)\n"
-         "  --realtime             headless, paced to the clock\n"
-         "  --screenshot FILE.png  write a screenshot\n"
-         "  --screenshot-at S      ... of the frame at S seconds of game time\n"
-         "  --check-tables [DIR]   load the tables (of DIR, else the assets') and report errors\n"
-         "  --autobuy              a small deterministic player for headless runs\n"
-         "  --profile              print the time spent in each frame step at the end\n";
+         "  --frame-dt S           headless frame time in seconds (default 1/60, at most 60); any\n"
+         "                         length is used as given\n"
+         "  --realtime             headless, but paced to the wall clock\n"
+         "  --seed N               seed of the one random source, 0 to 18446744073709551615 (same\n"
+         "                         seed + same frame times = same run)\n"
+         "  --save PATH            the save file (default\n"
+         "                         ${XDG_DATA_HOME:-~/.local/share}/pegstorm/save.db)\n"
+         "  --assets DIR           the assets folder (default: the one next to the binary or the\n"
+         "                         source tree, or ../share/pegstorm/assets of an installed "
+         "binary)\n"
+         "  --size WxH             window size, and the drawing size of screenshots (default "
+         "540x960)\n"
+         "  --screenshot FILE.png  draw one frame off-screen and write it as a PNG (headless: the\n"
+         "                         last frame)\n"
+         "  --screenshot-at S      ... the frame at S seconds of game time (a run that ends "
+         "sooner:\n"
+         "                         its last)\n"
+         "  --check-tables [DIR]   load the tables as the game does, print every error with its\n"
+         "                         table and line, exit 1 on any; DIR is the assets folder or the\n"
+         "                         folder of the table files (default: the assets' refdata/)\n"
+         "  --autobuy              a small deterministic player for headless runs: merges, buys\n"
+         "                         pillars, unlocks the cheapest affordable thing, watches "
+         "offered\n"
+         "                         advertisements; prints what the board did at the end\n"
+         "  --profile              print the time spent in each step of the frame at the end\n"
+         "  --verbose              echo the log (also written to pegstorm.log beside the save)\n"
+         "Unknown options and bad values print the reason and this text and exit with status 2.\n";
 }
+
+namespace {
+
+bool ParseUnsigned64(const std::string& text, std::uint64_t& out) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  auto [ptr, ec] = std::from_chars(first, last, out);
+  return ec == std::errc() && ptr == last && !text.empty();
+}
+
+// Frames of `dt` seconds that `seconds` spans, rounded; nullopt beyond kMaxFrames.
+std::optional<std::int64_t> FramesOf(double seconds, float dt) {
+  const double n = std::round(seconds / static_cast<double>(dt));
+  if (!(n <= static_cast<double>(CommandLine::kMaxFrames))) return std::nullopt;
+  return static_cast<std::int64_t>(n);
+}
+
+}  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
   std::vector<std::string> args;
@@ -50,6 +93,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     };
     if (a == "--help" || a == "-h") {
       c.help = true;
+    } else if (a == "--version") {
+      c.version = true;
+    } else if (a == "--verbose") {
+      c.verbose = true;
     } else if (a == "--headless") {
       c.headless = true;
     } else if (a == "--realtime") {
@@ -70,15 +117,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--frame-dt") {
       double s;
       if (!positiveNumber(s) || s > 60) return fail("--frame-dt needs seconds above 0, at most 60");
-      c.frameDt = static_cast<float>(s);
+      // the game steps frames in float: a length that rounds to 0 (or to a denormal) there would
+      // stop the clock
+      const float f = static_cast<float>(s);
+      if (!(f >= std::numeric_limits<float>::min()))
+        return fail("--frame-dt " + v + " is below the shortest frame time the game can step (" +
+                    Format("{0}", std::numeric_limits<float>::min()) + " s)");
+      c.frameDt = f;
     } else if (a == "--frames") {
       std::int64_t n;
       if (!value(v) || !ParseInt64(v, n) || n <= 0) return fail("--frames needs a positive count");
+      if (n > CommandLine::kMaxFrames)
+        return fail("--frames " + v + " is more than a run can count (at most 2^53)");
       c.frames = n;
     } else if (a == "--seed") {
-      std::int64_t n;
-      if (!value(v) || !ParseInt64(v, n) || n < 0) return fail("--seed needs a whole number >= 0");
-      c.seed = static_cast<std::uint64_t>(n);
+      std::uint64_t n;
+      if (!value(v) || !ParseUnsigned64(v, n))
+        return fail("--seed needs a whole number from 0 to 18446744073709551615");
+      c.seed = n;
     } else if (a == "--save") {
       if (!value(c.savePath) || c.savePath.empty()) return fail("--save needs a path");
     } else if (a == "--assets") {
@@ -104,6 +160,36 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (c.screenshotAt && c.screenshot.empty()) return fail("--screenshot-at needs --screenshot");
+
+  // The headless run: --frames, else --seconds (default 5) counted in frames of the frame time, so
+  // that a run's length does not depend on how the game clock rounds.
+  const std::string dtText = Format("{0}", c.frameDt);
+  if (c.frames) {
+    c.headlessFrames = *c.frames;
+  } else {
+    const double seconds = c.seconds.value_or(CommandLine::kDefaultHeadlessSeconds);
+    auto n = FramesOf(seconds, c.frameDt);
+    if (!n)
+      return fail(
+          Format("--seconds {0} is more frames of {1} s than a run can count (at most 2^53)",
+                 seconds, dtText));
+    c.headlessFrames = std::max<std::int64_t>(1, *n);
+  }
+  if (!c.screenshot.empty()) {
+    c.shotFrame = c.headlessFrames;  // the last frame
+    if (c.screenshotAt) {
+      auto n = FramesOf(*c.screenshotAt, c.frameDt);
+      const bool runFollowsShot = !c.seconds && !c.frames;
+      if (!n && runFollowsShot)
+        return fail(Format(
+            "--screenshot-at {0} is more frames of {1} s than a run can count (at most 2^53)",
+            *c.screenshotAt, dtText));
+      // a moment past the end of a run of given length shows its last frame
+      const std::int64_t at = n ? std::max<std::int64_t>(1, *n) : c.headlessFrames;
+      if (runFollowsShot) c.headlessFrames = std::max(c.headlessFrames, at);
+      c.shotFrame = std::min(at, c.headlessFrames);
+    }
+  }
   return c;
 }
 

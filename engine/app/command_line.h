@@ -3,6 +3,10 @@
 //
 //   auto r = engine::ParseCommandLine(argc, argv);
 //   if (!r.error.empty()) { fprintf(stderr, "%s\n%s", r.error.c_str(), engine::Usage()); exit 2; }
+//
+// Values are checked in the types the game keeps them in: the frame time is a float and must stay
+// above 0 there; a headless run counts its frames in 64 bits and its clock in double, so a run (or
+// the screenshot's moment) may span at most kMaxFrames frames of the frame time.
 
 #include <cstdint>
 #include <optional>
@@ -12,11 +16,18 @@
 namespace engine {
 
 struct CommandLine {
+  // The longest run in frames: a double clock still adds each 1/60 s frame exactly enough, and the
+  // frame count fits its integer with room to spare (2^53).
+  static constexpr std::int64_t kMaxFrames = std::int64_t{1} << 53;
+  static constexpr double kDefaultHeadlessSeconds = 5.0;
+
   bool help = false;
+  bool version = false;  // --version
+  bool verbose = false;  // --verbose: echo the log to stderr
   bool headless = false;
   std::optional<double> seconds;       // --seconds S: game time to run
   std::optional<std::int64_t> frames;  // --frames N
-  std::optional<std::uint64_t> seed;   // --seed N
+  std::optional<std::uint64_t> seed;   // --seed N (any unsigned 64-bit value)
   std::string savePath;                // --save PATH
   std::string assetsDir;               // --assets DIR
   int width = 540, height = 960;       // --size WxH
@@ -28,6 +39,10 @@ struct CommandLine {
   std::string checkTablesDir;
   bool autobuy = false;  // --autobuy
   bool profile = false;  // --profile: print the frame profile at the end
+
+  // The headless run worked out from the options above (set when the line is accepted):
+  std::int64_t headlessFrames = 0;  // frames to run: --frames, else --seconds (5 s) of frameDt
+  std::int64_t shotFrame = 0;       // the frame (1-based) the screenshot shows; 0 without one
 
   std::string error;  // non-empty: the reason the line was refused (exit status 2)
 };

@@ -1,7 +1,9 @@
 #include "engine/core/debug.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <system_error>
 
 namespace engine {
@@ -14,6 +16,7 @@ struct LogState {
   LogLevel stderrLevel = LogLevel::Info;
   std::size_t counts[3] = {0, 0, 0};
   std::vector<LogCapture*> captures;
+  std::string lastError;
 };
 
 LogState& State() {
@@ -33,19 +36,60 @@ const char* Prefix(LogLevel level) {
   return "";
 }
 
+std::int64_t NowMicros() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Writes `text` to `out`, each of its lines behind the stamp and the level.
+void WriteLines(std::FILE* out, const std::string& stamp, LogLevel level, std::string_view text) {
+  std::size_t start = 0;
+  do {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    std::fprintf(out, "%s%s%.*s\n", stamp.c_str(), Prefix(level), static_cast<int>(line.size()),
+                 line.data());
+    start = end + 1;
+  } while (start < text.size());
+}
+
 }  // namespace
 
 void Debug::Write(LogLevel level, std::string_view text) {
   LogState& s = State();
   s.counts[static_cast<int>(level)]++;
-  if (s.echo && level >= s.stderrLevel) {
-    std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
-  }
-  if (s.file) {
-    std::fprintf(s.file, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
-    std::fflush(s.file);
+  if (level == LogLevel::Error) s.lastError.assign(text);
+  const bool echo = s.echo && level >= s.stderrLevel;
+  if (echo || s.file) {
+    const std::string stamp = Stamp(NowMicros());
+    if (echo) WriteLines(stderr, stamp, level, text);
+    if (s.file) {
+      WriteLines(s.file, stamp, level, text);
+      std::fflush(s.file);
+    }
   }
   for (LogCapture* c : s.captures) c->entries_.push_back({level, std::string(text)});
+}
+
+std::string Debug::Stamp(std::int64_t micros) {
+  std::time_t seconds = static_cast<std::time_t>(micros / 1000000);
+  int millis = static_cast<int>((micros % 1000000) / 1000);
+  if (millis < 0) {
+    seconds -= 1;
+    millis += 1000;
+  }
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char buf[40];
+  std::size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
+  std::snprintf(buf + n, sizeof buf - n, ".%03d ", millis);
+  return buf;
+}
+
+const std::string& Debug::LastError() {
+  return State().lastError;
 }
 
 bool Debug::OpenLogFile(const std::filesystem::path& path) {
@@ -71,6 +115,9 @@ const std::filesystem::path& Debug::LogFilePath() {
 }
 void Debug::SetEchoToStderr(bool on) {
   State().echo = on;
+}
+bool Debug::EchoToStderr() {
+  return State().echo;
 }
 void Debug::SetStderrLevel(LogLevel level) {
   State().stderrLevel = level;

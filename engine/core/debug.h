@@ -1,6 +1,12 @@
 #pragma once
-// The engine log: info, warning and error lines to stderr and to a log file (beside the save).
-// Tests attach a LogCapture to assert exact texts. Texts are UTF-8 and written as given.
+// The engine log: info, warning and error lines to a log file (beside the save) and, when echo is
+// on, to stderr. Tests attach a LogCapture to assert exact texts. Texts are UTF-8 and written as
+// given; the file and the echo put the local time before every line of a text
+//
+//   2026-06-11 10:02:03.250 [error] Failed Load_RefData from refdata/units
+//
+// (a text of several lines gets the stamp and level on each of them, so every line of the file can
+// be sorted and grepped on its own). Captures receive the bare text.
 //
 //   engine::Debug::LogError("Failed Load_RefData from refdata/units");
 //
@@ -9,6 +15,7 @@
 //   EXPECT_TRUE(cap.Contains(engine::LogLevel::Error, "The Same State, Please Check Code"));
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,13 +41,21 @@ class Debug {
   static bool OpenLogFile(const std::filesystem::path& path);
   static void CloseLogFile();
   static const std::filesystem::path& LogFilePath();
-  // stderr echo is on by default; tests and quiet tools switch it off.
+  // stderr echo is on by default; tests and quiet tools switch it off, the game program leaves it
+  // on only for --verbose.
   static void SetEchoToStderr(bool on);
+  static bool EchoToStderr();
   // Lowest level echoed to stderr (the file receives every line).
   static void SetStderrLevel(LogLevel level);
   // Lines logged at each level since start (or since ResetCounts).
   static std::size_t Count(LogLevel level);
   static void ResetCounts();
+  // The last error line written (empty when none): what a program prints when it has to stop.
+  static const std::string& LastError();
+
+  // The line prefix of the file and the echo for a moment given as microseconds since the epoch,
+  // in local time ("2026-06-11 10:02:03.250 "); exposed for tests.
+  static std::string Stamp(std::int64_t microsSinceEpoch);
 };
 
 // Records every log line while it is alive. Captures nest: each one sees every line.

@@ -18,6 +18,11 @@ std::filesystem::path DefaultRoot() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (!ec) {
+    // an installed binary (<prefix>/bin/pegstorm) finds <prefix>/share/pegstorm/assets
+    const auto installed = exe.parent_path().parent_path() / "share" / "pegstorm" / "assets";
+    if (!std::filesystem::is_directory(exe.parent_path() / "assets" / "refdata", ec) &&
+        std::filesystem::is_directory(installed / "refdata", ec))
+      return installed;
     // next to the binary, or in the source tree two or three levels up (build/app/pegstorm)
     for (auto dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
          dir = dir.parent_path()) {

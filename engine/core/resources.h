@@ -2,7 +2,9 @@
 // Resources by path, found under the assets folder. A resource path has no extension
 // ("refdata/units" finds assets/refdata/units.txt, "Prefab/Pinball/PinBall" finds
 // assets/Prefab/Pinball/PinBall.json). The folder is set once at start-up: --assets DIR, else
-// $PEGSTORM_ASSETS, else "assets" next to the binary, else ./assets.
+// $PEGSTORM_ASSETS, else "assets" next to the binary, else ../share/pegstorm/assets beside the
+// binary's folder (an installed program), else "assets" in a folder above the binary (a build
+// folder inside the source tree), else ./assets.
 
 #include <filesystem>
 #include <initializer_list>

@@ -1,6 +1,8 @@
 #pragma once
 // Frame time. The Application advances it once per frame; everything else only reads it.
-// Game time is the scaled frame time; window animations use the unscaled one.
+// Game time is the scaled frame time; window animations use the unscaled one. A frame's delta is a
+// float; the clocks since start sum those deltas in double, since a float sum of 1/60 s frames
+// drifts by seconds within the first game-hour.
 
 #include <cstdint>
 
@@ -8,7 +10,8 @@ namespace engine {
 
 namespace detail {
 struct TimeState {
-  float deltaTime = 0, unscaledDeltaTime = 0, time = 0, unscaledTime = 0, timeScale = 1;
+  float deltaTime = 0, unscaledDeltaTime = 0, timeScale = 1;
+  double time = 0, unscaledTime = 0;
   std::int64_t frameCount = 0;
 };
 }  // namespace detail
@@ -19,8 +22,8 @@ class Time {
 
   static float DeltaTime() { return s_.deltaTime; }  // scaled seconds of this frame
   static float UnscaledDeltaTime() { return s_.unscaledDeltaTime; }
-  static float TimeSinceStart() { return s_.time; }  // scaled seconds since start
-  static float UnscaledTime() { return s_.unscaledTime; }
+  static double TimeSinceStart() { return s_.time; }  // scaled seconds since start
+  static double UnscaledTime() { return s_.unscaledTime; }
   static std::int64_t FrameCount() { return s_.frameCount; }  // frames begun so far
   static float TimeScale() { return s_.timeScale; }
   static void SetTimeScale(float scale) { s_.timeScale = scale < 0 ? 0 : scale; }

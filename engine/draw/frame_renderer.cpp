@@ -16,7 +16,8 @@
 
 #include "engine/anim/particle_system.h"
 #include "engine/anim/trail_renderer.h"
-#include "engine/draw/raster.h"
+#include "engine/draw/band_pool.h"
+#include "engine/draw/draw_list.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/screen.h"
@@ -177,11 +178,17 @@ struct FrameRenderer::Impl {
   DrawStats stats;
   std::size_t totalGlyphs = 0;
 
-  std::unordered_map<std::string, RgbaImage> images;  // empty image: the file failed once
+  // Images prepared for sampling (premultiplied, with mip levels); empty: the file failed once.
+  std::unordered_map<std::string, draw::MipImage> images;
+  draw::MipImage white;  // one white texel: what a filled image without a sprite masks
   std::unordered_map<std::uint64_t, CachedGlyph> glyphs;
   std::unordered_map<int, FontMetrics> metrics;
 
   PixelBuffer* out = nullptr;
+  draw::DrawList list;                   // this frame's commands
+  std::vector<draw::Scratch> scratch;    // one per drawing thread
+  std::unique_ptr<draw::BandPool> pool;  // null: draw on the calling thread
+  int bandRows = 0;
   std::vector<float> xs;      // polygon scanline scratch
   std::vector<Vector2> poly;  // a shape's screen outline
   struct Item {
@@ -220,17 +227,23 @@ struct FrameRenderer::Impl {
     canvases.reserve(32);
     chars.reserve(256);
     lines.reserve(32);
+    RgbaImage one;
+    one.width = one.height = 1;
+    one.pixels.assign(1, PackRgba(255, 255, 255, 255));
+    white.Build(one);
+    scratch.resize(1);
   }
 
-  const RgbaImage* ImageOf(const Sprite& s) {
+  const draw::MipImage* ImageOf(const Sprite& s) {
     if (!s.texture || s.texture->file.empty() || !assets) return nullptr;
     auto it = images.find(s.texture->file);
     if (it == images.end()) {
       RgbaImage img;
-      if (!assets->LoadImage(s.texture->file, img)) img = {};
-      it = images.emplace(s.texture->file, std::move(img)).first;
+      draw::MipImage mip;
+      if (assets->LoadImage(s.texture->file, img)) mip.Build(img);
+      it = images.emplace(s.texture->file, std::move(mip)).first;
     }
-    return it->second.pixels.empty() ? nullptr : &it->second;
+    return it->second.Empty() ? nullptr : &it->second;
   }
 
   const FontMetrics& Metrics(int px) {
@@ -304,127 +317,140 @@ struct FrameRenderer::Impl {
   // ==========================================================================================
 
   void FillSolid(const Vector2* pts, int n, const ClipRect& clip, Color c) {
-    const int a = To255(c.a);
-    if (a == 0) return;
-    const int r = To255(c.r), g = To255(c.g), b = To255(c.b);
-    const std::uint32_t opaque = PackRgba(r, g, b, 255);
-    draw::FillPolygon(pts, n, clip, xs, [&](int y, int x0, int x1) {
-      std::uint32_t* row = out->Row(y);
-      if (a == 255) {
-        std::fill(row + x0, row + x1, opaque);
-      } else {
-        draw::BlendSpan(row + x0, x1 - x0, r, g, b, a);
-      }
-    });
+    list.Polygon(pts, n, c, clip);
   }
 
-  // Which part of a filled image shows, by the point (u, v) of its rectangle (0..1 each).
-  struct FillSpec {
-    bool active = false;
-    FillMethod method = FillMethod::Horizontal;
-    int origin = 0;
-    bool clockwise = true;
-    float amount = 1;
-
-    bool Shows(float u, float v) const {
-      if (!active) return true;
-      if (amount >= 1) return true;
-      if (amount <= 0) return false;
-      switch (method) {
-        case FillMethod::Horizontal:
-          return origin == 1 ? u >= 1 - amount : u <= amount;
-        case FillMethod::Vertical:
-          return origin == 1 ? v >= 1 - amount : v <= amount;
-        default:
-          break;
-      }
-      // Radial fills: a centre, the direction the sweep starts from (clockwise), and its span.
-      float cx = 0.5f, cy = 0.5f, start = -90, span = 360;
-      const int o = origin & 3;
-      if (method == FillMethod::Radial360) {
-        static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
-        start = kStart[o];
-      } else if (method == FillMethod::Radial180) {
-        static constexpr float kCx[4] = {0.5f, 1, 0.5f, 0}, kCy[4] = {0, 0.5f, 1, 0.5f};
-        static constexpr float kStart[4] = {180, 90, 0, -90};
-        cx = kCx[o];
-        cy = kCy[o];
-        start = kStart[o];
-        span = 180;
-      } else {  // Radial90 from a corner: bottom-left, top-left, top-right, bottom-right
-        static constexpr float kCx[4] = {0, 0, 1, 1}, kCy[4] = {0, 1, 1, 0};
-        static constexpr float kStart[4] = {90, 0, -90, 180};
-        cx = kCx[o];
-        cy = kCy[o];
-        start = kStart[o];
-        span = 90;
-      }
-      // Counter-clockwise sweeps start from the other end of the span.
-      const float theta = std::atan2(v - cy, u - cx) * math::kRad2Deg;
-      float delta = clockwise ? start - theta : theta - (start - span);
-      delta = std::fmod(delta, 360.0f);
-      if (delta < 0) delta += 360;
-      return delta <= amount * span;
+  // A box of w x h shape units centred on `o` (screen pixels), whose units run along ux and uy
+  // on screen, with the style's corners, gradient and shadow. `fade` scales the gradient's far
+  // colour and the shadow as the shape's own alpha is scaled (canvas groups). With `texture`, the
+  // box shows that paint instead (the style's corners and shadow still apply).
+  void StyledBox(Vector2 o, Vector2 ux, Vector2 uy, float w, float h, float radius, Color color,
+                 const ShapeStyle& st, float fade, const draw::Paint* texture, const ClipRect& clip,
+                 std::uint8_t hard = 0) {
+    const float sx = ux.Magnitude(), sy = uy.Magnitude();
+    if (!(sx > 1e-6f) || !(sy > 1e-6f) || !(w > 0) || !(h > 0)) return;
+    draw::BoxShape b;
+    b.origin = o;
+    b.ax = ux * (1 / sx);
+    b.ay = uy * (1 / sy);
+    b.hx = w * 0.5f * sx;
+    b.hy = h * 0.5f * sy;
+    b.radius = std::max(0.0f, radius) * std::min(sx, sy);
+    b.hardEdges = hard;
+    const float unit = std::sqrt(sx * sy);  // pixels per shape unit
+    if (st.HasShadow()) {
+      draw::BoxShape sh = b;
+      sh.origin = o + ux * st.shadowOffset.x + uy * st.shadowOffset.y;
+      sh.soft = std::max(1.0f, st.shadowBlur * unit);
+      sh.hardEdges = 0;
+      Color sc = st.shadowColor;
+      sc.a *= fade;
+      list.Box(sh, draw::Paint::Solid(sc), clip);
     }
-  };
+    draw::Paint paint;
+    if (texture) {
+      paint = *texture;
+    } else if (st.gradient == GradientKind::Linear) {
+      const float a = st.gradientAngle * math::kDeg2Rad;
+      const Vector2 dir{std::cos(a), std::sin(a)};
+      const float extent = std::fabs(b.hx * dir.x) + std::fabs(b.hy * dir.y);
+      Color far = st.gradientColor;
+      far.a *= fade;
+      paint = draw::Paint::Linear(color, far, dir * -extent, dir * extent);
+    } else if (st.gradient == GradientKind::Radial) {
+      Color far = st.gradientColor;
+      far.a *= fade;
+      const float rr = std::max(1e-3f, st.gradientRadius);
+      paint =
+          draw::Paint::Radial(color, far, {st.gradientCenter.x * b.hx, st.gradientCenter.y * b.hy},
+                              {rr * b.hx, rr * b.hy});
+    } else {
+      paint = draw::Paint::Solid(color);
+    }
+    list.Box(b, paint, clip);
+  }
 
   // A quad given by its screen corners bottom-left, top-left, top-right, bottom-right, showing
   // `src` (pixels of `img`, origin top-left) tinted, or the tint alone without an image.
-  void DrawQuad(const Vector3 c[4], const ClipRect& clip, Color tint, const RgbaImage* img,
-                Rect src, bool flipX, bool flipY, const FillSpec& fill) {
-    const int ta = To255(tint.a);
-    if (ta == 0) return;
-    Vector2 pts[4] = {Vector2(c[0]), Vector2(c[1]), Vector2(c[2]), Vector2(c[3])};
-    if (!img && !fill.active) {
-      FillSolid(pts, 4, clip, tint);
-      return;
+  void DrawQuad(const Vector3 c[4], const ClipRect& clip, Color tint, const draw::MipImage* img,
+                Rect src, bool flipX, bool flipY, const draw::FillMask& fill,
+                const ShapeStyle* style = nullptr, float styleUnit = 1, float fade = 1,
+                std::uint8_t hard = 0) {
+    if (To255(tint.a) == 0) return;
+    const Vector2 p0(c[0]), p1(c[1]), p3(c[3]);
+    const Vector2 ex = p3 - p0, ey = p1 - p0;
+    const float lx = ex.Magnitude(), ly = ey.Magnitude();
+    if (!(lx > 1e-6f) || !(ly > 1e-6f)) return;
+    // shape units: canvas units (or pixels) as `styleUnit` pixels each
+    const float w = lx / styleUnit, h = ly / styleUnit;
+    const Vector2 o = (p0 + Vector2(c[2])) * 0.5f;
+    static const ShapeStyle kPlain;
+    const ShapeStyle& st = style ? *style : kPlain;
+    draw::Paint paint;
+    const bool textured = img != nullptr || fill.active;
+    if (img) {
+      paint = draw::Paint::Texture(img, src, tint);
+    } else {
+      paint = draw::Paint::Solid(tint);
     }
-    // Inverse of the affine map from (u, v) to the screen through corners 0, 3 (u) and 1 (v).
-    const Vector2 o = pts[0], e1 = pts[3] - pts[0], e2 = pts[1] - pts[0];
-    const float det = e1.x * e2.y - e1.y * e2.x;
-    if (std::fabs(det) < 1e-6f) return;
-    const float inv = 1.0f / det;
-    const float dudx = e2.y * inv, dvdx = -e1.y * inv;
-    const int tr = To255(tint.r), tg = To255(tint.g), tb = To255(tint.b);
-    draw::FillPolygon(pts, 4, clip, xs, [&](int y, int x0, int x1) {
-      std::uint32_t* row = out->Row(y);
-      const float dx = static_cast<float>(x0) + 0.5f - o.x, dy = static_cast<float>(y) + 0.5f - o.y;
-      float u = (dx * e2.y - dy * e2.x) * inv;
-      float v = (e1.x * dy - e1.y * dx) * inv;
-      for (int x = x0; x < x1; ++x, u += dudx, v += dvdx) {
-        const float cu = math::Clamp01(u), cv = math::Clamp01(v);
-        if (!fill.Shows(cu, cv)) continue;
-        if (!img) {
-          row[x] = draw::Blend(row[x], tr, tg, tb, ta);
-          continue;
-        }
-        const float su = flipX ? 1 - cu : cu, sv = flipY ? 1 - cv : cv;
-        const int tx = static_cast<int>(src.x + su * src.width - (su >= 1 ? 0.5f : 0.0f));
-        const int ty = static_cast<int>(src.y + (1 - sv) * src.height - (sv <= 0 ? 0.5f : 0.0f));
-        const std::uint32_t t = img->Texel(tx, ty);
-        const int a = (ChannelA(t) * ta + 127) / 255;
-        if (a == 0) continue;
-        row[x] = draw::Blend(row[x], (ChannelR(t) * tr + 127) / 255, (ChannelG(t) * tg + 127) / 255,
-                             (ChannelB(t) * tb + 127) / 255, a);
-      }
-    });
+    paint.flipX = flipX;
+    paint.flipY = flipY;
+    paint.fill = fill;
+    if (fill.active && !img) paint.kind = draw::PaintKind::Texture, paint.image = &white;
+    StyledBox(o, ex * (styleUnit / lx), ey * (styleUnit / ly), w, h, st.cornerRadius, tint, st,
+              fade, textured ? &paint : nullptr, clip, hard);
   }
 
-  void DrawGlyph(const GlyphBitmap& g, int penX, int baseline, const ClipRect& clip, int r, int gr,
-                 int b, int a) {
-    const int left = penX + g.left, top = baseline + g.top;  // top row's screen y
-    for (int j = 0; j < g.height; ++j) {
-      const int y = top - j;
-      if (y < clip.y0 || y >= clip.y1) continue;
-      std::uint32_t* row = out->Row(y);
-      const std::uint8_t* mask = g.alpha.data() + static_cast<std::size_t>(j) * g.width;
-      const int i0 = std::max(0, clip.x0 - left), i1 = std::min(g.width, clip.x1 - left);
-      for (int i = i0; i < i1; ++i) {
-        const int cov = mask[i];
-        if (cov == 0) continue;
-        row[left + i] = draw::Blend(row[left + i], r, gr, b, (cov * a + 127) / 255);
-      }
+  // A sliced image: the corners at their size, the edges stretched one way, the middle both;
+  // the slices meet on pixel centres, so no seam shows between them.
+  void DrawSliced(const Vector3 c[4], const ClipRect& clip, Color tint, const draw::MipImage* img,
+                  const Sprite& sp, Vector2 sizeUnits) {
+    const Vector2 p0(c[0]), p1(c[1]), p3(c[3]);
+    const Vector2 ex = p3 - p0, ey = p1 - p0;
+    if (!(sizeUnits.x > 0) || !(sizeUnits.y > 0)) return;
+    const Vector2 ux = ex * (1 / sizeUnits.x), uy = ey * (1 / sizeUnits.y);
+    // borders in canvas units (100 per sprite unit), shrunk together when the rect is smaller
+    const float ppu = sp.pixelsPerUnit > 0 ? sp.pixelsPerUnit : 100;
+    const float k = 100 / ppu;
+    float L = sp.border.left * k, R = sp.border.right * k, B = sp.border.bottom * k,
+          T = sp.border.top * k;
+    if (L + R > sizeUnits.x) {
+      const float f = sizeUnits.x / (L + R);
+      L *= f;
+      R *= f;
     }
+    if (B + T > sizeUnits.y) {
+      const float f = sizeUnits.y / (B + T);
+      B *= f;
+      T *= f;
+    }
+    const float xs[4] = {0, L, sizeUnits.x - R, sizeUnits.x};
+    const float ys[4] = {0, B, sizeUnits.y - T, sizeUnits.y};
+    const Rect r = sp.rect;
+    const float us[4] = {r.x, r.x + sp.border.left, r.xMax() - sp.border.right, r.xMax()};
+    // texture rows run downwards: the bottom slice is the last rows of the frame
+    const float vs[4] = {r.yMax(), r.yMax() - sp.border.bottom, r.y + sp.border.top, r.y};
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) {
+        const float w = xs[i + 1] - xs[i], h = ys[j + 1] - ys[j];
+        if (w <= 1e-4f || h <= 1e-4f) continue;
+        const Rect src{us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]};
+        if (src.width <= 0 || src.height <= 0) continue;
+        const Vector2 o =
+            p0 + ux * ((xs[i] + xs[i + 1]) * 0.5f) + uy * ((ys[j] + ys[j + 1]) * 0.5f);
+        std::uint8_t hard = 0;
+        if (i > 0) hard |= draw::kHardLeft;
+        if (i < 2) hard |= draw::kHardRight;
+        if (j > 0) hard |= draw::kHardBottom;
+        if (j < 2) hard |= draw::kHardTop;
+        draw::Paint paint = draw::Paint::Texture(img, src, tint);
+        static const ShapeStyle kPlain;
+        StyledBox(o, ux, uy, w, h, 0, tint, kPlain, 1, &paint, clip, hard);
+      }
+  }
+
+  void DrawGlyph(const GlyphBitmap& g, int penX, int baseline, const ClipRect& clip, Color c) {
+    list.Glyph(g, penX + g.left, baseline + g.top, c, clip);
   }
 
   // Lays out and draws a text in the screen rectangle `box` at `px` pixels a em.
@@ -519,8 +545,7 @@ struct FrameRenderer::Impl {
         if (ch.glyph && ch.glyph->present && ch.glyph->bitmap.width > 0) {
           const int ca = To255(ch.color.a);
           if (ca > 0) {
-            DrawGlyph(ch.glyph->bitmap, pen, baseline, clip, To255(ch.color.r), To255(ch.color.g),
-                      To255(ch.color.b), ca);
+            DrawGlyph(ch.glyph->bitmap, pen, baseline, clip, ch.color);
             ++stats.glyphsDrawn;
           }
         }
@@ -625,11 +650,31 @@ struct FrameRenderer::Impl {
                       place({w / 2, h / 2, 0}), place({w / 2, -h / 2, 0})};
       for (const auto& v : c)
         if (!proj.Visible(v.z)) return;
-      DrawQuad(c, clip, color, ImageOf(*tex), tex->rect, false, false, FillSpec{});
+      DrawQuad(c, clip, color, ImageOf(*tex), tex->rect, false, false, draw::FillMask{});
       ++stats.worldItems;
       return;
     }
     if (tex && tex->plain) color = Multiply(color, tex->color);
+    if (m.shape != MeshShape::Polygon) {
+      // Boxes, circles and capsules are one rounded box each, drawn by its signed distance; the
+      // object's axes are taken at its centre (a perspective camera's foreshortening across a
+      // small shape is left out).
+      const Vector3 o = place({0, 0, 0});
+      if (!proj.Visible(o.z)) return;
+      const Vector2 ux = Vector2(place({1, 0, 0})) - Vector2(o);
+      const Vector2 uy = Vector2(place({0, 1, 0})) - Vector2(o);
+      float w = m.size.x, h = m.size.y, radius = m.style.cornerRadius;
+      if (m.shape == MeshShape::Circle) {
+        h = w;
+        radius = w / 2;
+      } else if (m.shape == MeshShape::Capsule) {
+        h = std::max(h, w);
+        radius = w / 2;
+      }
+      StyledBox(Vector2(o), ux, uy, w, h, radius, color, m.style, 1, nullptr, clip);
+      ++stats.worldItems;
+      return;
+    }
     Vector2 local[100];
     int n = 0;
     ShapeOutline(m, local, n);
@@ -655,34 +700,40 @@ struct FrameRenderer::Impl {
     Color tint = s.color;
     if (sp.plain) tint = Multiply(tint, sp.color);
     DrawQuad(c, clip, tint, sp.plain ? nullptr : ImageOf(sp), sp.rect, s.flipX, s.flipY,
-             FillSpec{});
+             draw::FillMask{});
     ++stats.worldItems;
   }
 
   void DrawTrail(const TrailRenderer& t, const Projector& proj, const ClipRect& clip) {
     const int n = t.positionCount();
-    // Width runs across the board plane; the strip is drawn segment by segment, oldest first, so
-    // the newest part lies on top.
-    for (int i = 0; i + 1 < n; ++i) {
-      const float f0 = n > 1 ? 1 - static_cast<float>(i) / (n - 1) : 0;  // 1 oldest .. 0 newest
-      const float f1 = n > 1 ? 1 - static_cast<float>(i + 1) / (n - 1) : 0;
-      const Vector3 a = t.GetPosition(i), b = t.GetPosition(i + 1);
-      Vector3 d = b - a;
-      d.z = 0;
-      const float len = d.Magnitude();
-      if (len <= 1e-6f) continue;
-      const Vector3 side{-d.y / len, d.x / len, 0};
-      const float w0 = math::Lerp(t.startWidth, t.endWidth, f0) * 0.5f;
-      const float w1 = math::Lerp(t.startWidth, t.endWidth, f1) * 0.5f;
-      Vector3 q[4] = {proj(a - side * w0), proj(b - side * w1), proj(b + side * w1),
-                      proj(a + side * w0)};
-      bool visible = true;
-      for (const auto& v : q) visible = visible && proj.Visible(v.z);
-      if (!visible) continue;
-      Vector2 pts[4] = {Vector2(q[0]), Vector2(q[1]), Vector2(q[2]), Vector2(q[3])};
-      const Color c = Color::Lerp(t.startColor, t.endColor, (f0 + f1) * 0.5f);
-      FillSolid(pts, 4, clip, c);
+    // Width runs across the board plane. The strip is one outline (newest end first along one
+    // side, back along the other), so its pieces leave no seams where they meet, filled with a
+    // ramp from the newest end's colour to the oldest's: a trail is short and nearly straight.
+    poly.clear();
+    Vector2 newest{}, oldest{};
+    bool visible = true;
+    for (int side = 0; side < 2 && visible; ++side) {
+      for (int k = 0; k < n; ++k) {
+        const int i = side == 0 ? k : n - 1 - k;
+        const float f = n > 1 ? 1 - static_cast<float>(i) / (n - 1) : 0;  // 1 oldest .. 0 newest
+        const Vector3 p = t.GetPosition(i);
+        // the side direction at a point: across the mean of its two segments
+        Vector3 d = t.GetPosition(std::min(i + 1, n - 1)) - t.GetPosition(std::max(i - 1, 0));
+        d.z = 0;
+        const float len = d.Magnitude();
+        if (len <= 1e-6f) continue;
+        const Vector3 across{-d.y / len, d.x / len, 0};
+        const float half = math::Lerp(t.startWidth, t.endWidth, f) * 0.5f;
+        const Vector3 q = proj(p + across * (side == 0 ? half : -half));
+        visible = visible && proj.Visible(q.z);
+        poly.push_back(Vector2(q));
+        if (side == 0 && i == 0) oldest = Vector2(proj(p));
+        if (side == 0 && i == n - 1) newest = Vector2(proj(p));
+      }
     }
+    if (!visible || poly.size() < 3) return;
+    list.Polygon(poly.data(), static_cast<int>(poly.size()), t.startColor, clip, &t.endColor,
+                 newest, oldest);
     ++stats.worldItems;
   }
 
@@ -691,18 +742,16 @@ struct FrameRenderer::Impl {
     const Vector3 centre = p.transform().position();
     const float t = p.duration > 0 ? math::Clamp01(p.time() / p.duration) : 0;
     const float radius = p.startSize * (1 + 4 * t), dot = p.startSize * 0.5f;
+    static const ShapeStyle kPlain;
     for (int k = 0; k < 8; ++k) {
       const float a = static_cast<float>(k) * (6.2831853f / 8);
-      const Vector3 at = centre + Vector3{std::cos(a) * radius, std::sin(a) * radius, 0};
-      Vector2 pts[8];
-      bool visible = true;
-      for (int j = 0; j < 8; ++j) {
-        const float b = static_cast<float>(j) * (6.2831853f / 8);
-        Vector3 s = proj(at + Vector3{std::cos(b) * dot, std::sin(b) * dot, 0});
-        visible = visible && proj.Visible(s.z);
-        pts[j] = Vector2(s);
-      }
-      if (visible) FillSolid(pts, 8, clip, p.startColor);
+      const Vector3 at = proj(centre + Vector3{std::cos(a) * radius, std::sin(a) * radius, 0});
+      if (!proj.Visible(at.z)) continue;
+      const Vector2 ux =
+          Vector2(proj(centre + Vector3{std::cos(a) * radius + 1, std::sin(a) * radius, 0})) -
+          Vector2(at);
+      const Vector2 uy{-ux.y, ux.x};
+      StyledBox(Vector2(at), ux, uy, 2 * dot, 2 * dot, dot, p.startColor, kPlain, 1, nullptr, clip);
     }
     ++stats.worldItems;
   }
@@ -780,7 +829,7 @@ struct FrameRenderer::Impl {
         Color tint = g->color();
         tint.a = alpha;
         if (auto* img = dynamic_cast<Image*>(g)) {
-          DrawImage(*img, c, tint, clip);
+          DrawImage(*img, *rt, c, tint, clip);
         } else if (auto* tx = dynamic_cast<Text*>(g)) {
           DrawLabel(tx->text(), tx->supportRichText, *rt, c, tx->fontSize, tint, tx->alignment,
                     tx->horizontalOverflow == HorizontalWrapMode::Wrap,
@@ -794,25 +843,37 @@ struct FrameRenderer::Impl {
     for (Transform* child : t.children()) DrawElement(*child, proj, clip);
   }
 
-  void DrawImage(const engine::Image& img, const Vector3 c[4], Color tint, const ClipRect& clip) {
-    FillSpec fill;
+  void DrawImage(const engine::Image& img, const RectTransform& rt, const Vector3 c[4], Color tint,
+                 const ClipRect& clip) {
+    draw::FillMask fill;
     if (img.type == ImageType::Filled) {
       fill.active = true;
-      fill.method = img.fillMethod;
+      fill.method = static_cast<draw::FillMask::Method>(img.fillMethod);
       fill.origin = img.fillOrigin;
       fill.clockwise = img.fillClockwise;
       fill.amount = img.fillAmount();
     }
     const Sprite* sp = img.sprite().get();
-    const RgbaImage* pixels = nullptr;
+    const draw::MipImage* pixels = nullptr;
     if (sp) {
       if (sp->plain)
         tint = Multiply(tint, sp->color);
       else
         pixels = ImageOf(*sp);
     }
-    DrawQuad(c, clip, tint, pixels, sp ? sp->rect : Rect{}, false, false, fill);
+    const Rect local = rt.rect();
     ++stats.images;
+    if (pixels && img.type == ImageType::Sliced && !sp->border.IsZero()) {
+      DrawSliced(c, clip, tint, pixels, *sp, local.size());
+      return;
+    }
+    // canvas units to pixels, for the style's lengths
+    const float side = Vector2::Distance(Vector2(c[0]), Vector2(c[3]));
+    const float unit = local.width > 0 ? side / local.width : 1;
+    const float own = img.color().a;
+    const float fade = own > 0 ? tint.a / own : 1;
+    DrawQuad(c, clip, tint, pixels, sp ? sp->rect : Rect{}, false, false, fill, &img.style,
+             unit > 1e-6f ? unit : 1, fade);
   }
 
   void DrawLabel(const std::string& text, bool markup, const RectTransform& rt, const Vector3 c[4],
@@ -866,7 +927,9 @@ struct FrameRenderer::Impl {
                          (cams.front()->clearFlags() == CameraClearFlags::SolidColor ||
                           cams.front()->clearFlags() == CameraClearFlags::Skybox) &&
                          cams.front()->rect() == Rect{0, 0, 1, 1};
-    if (!covered) buffer.Fill(PackRgba(0, 0, 0, 255));
+    list.Clear();
+    const ClipRect whole{0, 0, buffer.width, buffer.height};
+    if (!covered) list.Fill(whole, PackRgba(0, 0, 0, 255));
     Canvas::UpdateAll();
 
     world.clear();
@@ -894,20 +957,50 @@ struct FrameRenderer::Impl {
           cam->clearFlags() == CameraClearFlags::Skybox) {
         Color bg = cam->backgroundColor();
         bg.a = 1;
-        const std::uint32_t v = PackColor(bg);
-        for (int y = clip.y0; y < clip.y1; ++y)
-          std::fill(buffer.Row(y) + clip.x0, buffer.Row(y) + clip.x1, v);
+        list.Fill(clip, PackColor(bg));
       }
       DrawWorld(*cam, proj, clip);
       DrawCanvases(cam, proj, clip);
     }
-    DrawCanvases(nullptr, Projector{}, ClipRect{0, 0, buffer.width, buffer.height});
+    DrawCanvases(nullptr, Projector{}, whole);
+    Execute(buffer);
     out = nullptr;
+  }
+
+  // The recorded frame into the picture: in one pass, or in bands of rows shared by the pool's
+  // threads (each band runs every command clipped to its rows; a pixel's result is the same).
+  void Execute(PixelBuffer& buffer) {
+    const int threads = pool ? pool->threads() : 1;
+    if (threads <= 1) {
+      list.Execute(buffer, 0, buffer.height, scratch[0]);
+      return;
+    }
+    // Bands of 32 rows or more, several per thread, taken in turn, so that a busy strip of the
+    // screen does not hold one thread while the others wait.
+    bandRows = std::max(32, (buffer.height + threads * 4 - 1) / (threads * 4));
+    const int bands = (buffer.height + bandRows - 1) / bandRows;
+    pool->Run(
+        bands,
+        [](void* ctx, int band, int worker) {
+          auto* self = static_cast<Impl*>(ctx);
+          self->list.Execute(*self->out, band * self->bandRows, (band + 1) * self->bandRows,
+                             self->scratch[static_cast<std::size_t>(worker)]);
+        },
+        this);
   }
 };
 
 FrameRenderer::FrameRenderer(DrawAssets* assets) : impl_(std::make_unique<Impl>(assets)) {}
 FrameRenderer::~FrameRenderer() = default;
+void FrameRenderer::SetThreads(int threads) {
+  threads = std::clamp(threads, 1, 16);
+  if ((impl_->pool ? impl_->pool->threads() : 1) == threads) return;
+  impl_->pool = threads > 1 ? std::make_unique<draw::BandPool>(threads) : nullptr;
+  impl_->scratch.resize(static_cast<std::size_t>(threads));
+}
+int FrameRenderer::threads() const {
+  return impl_->pool ? impl_->pool->threads() : 1;
+}
 void FrameRenderer::Render(PixelBuffer& out) {
   impl_->Render(out);
 }

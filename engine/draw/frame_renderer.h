@@ -4,10 +4,14 @@
 // Order of one frame:
 //   1. each live camera by depth (Camera::AllCameras): clear its viewport (SolidColor and Skybox
 //      fill the background colour), then the world objects on layers it sees — MeshRenderer
-//      shapes, SpriteRenderers, trails, particles as dots, RichTexts on world objects — by
+//      shapes, SpriteRenderers, trails, particles, RichTexts on world objects — by
 //      sortingOrder, then far to near, then scene order; then the camera and world-space
 //      canvases that it shows;
 //   2. the overlay canvases.
+// The walk records drawing commands (draw_list.h); they are then drawn into the picture, in bands
+// of rows on several threads when SetThreads asks for more than one. Every edge is anti-aliased;
+// shapes and images take a ShapeStyle (rounded corners, linear or radial gradient, soft shadow);
+// sprites are filtered bilinearly (mip levels when drawn small); sliced images keep their corners.
 // Canvases go by sortingLayer, then sortingOrder, then the order they came alive; inside one, the
 // hierarchy order (later children on top). Images draw their sprite (or their colour) with fill
 // amount and method, tinted, with the alpha of their canvas groups; Text and RichText lay out
@@ -48,6 +52,10 @@ class FrameRenderer {
 
   // Draws one frame of the current scene; `out` is resized to the Screen size.
   void Render(PixelBuffer& out);
+  // Threads that draw a frame, the caller counted (1, the default: all on the calling thread).
+  // More share the picture's rows in bands; the picture is the same whatever the count.
+  void SetThreads(int threads);
+  int threads() const;
   // Counts of the last Render.
   const DrawStats& stats() const;
   // Glyphs asked of DrawAssets since the renderer was made.

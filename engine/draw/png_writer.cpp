@@ -2,8 +2,11 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/core/debug.h"
@@ -102,6 +105,107 @@ bool WritePng(const PixelBuffer& buffer, const std::string& path) {
     std::filesystem::remove(path, ec);
   }
   return ok;
+}
+
+namespace {
+
+std::uint32_t GetU32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+int Paeth(int a, int b, int c) {
+  const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+  return pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+}
+
+}  // namespace
+
+bool ReadPng(const std::string& path, PixelBuffer& out) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    Debug::LogError("PNG: cannot open " + path);
+    return false;
+  }
+  std::vector<unsigned char> file;
+  unsigned char chunk[65536];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+    file.insert(file.end(), chunk, chunk + n);
+  std::fclose(f);
+  static const unsigned char kSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto fail = [&](const char* why) {
+    Debug::LogError("PNG: " + path + ": " + why);
+    return false;
+  };
+  if (file.size() < 8 || !std::equal(kSig, kSig + 8, file.begin())) return fail("not a PNG file");
+  std::uint32_t width = 0, height = 0;
+  int channels = 0;
+  std::vector<unsigned char> packed;
+  for (std::size_t at = 8; at + 12 <= file.size();) {
+    const std::uint32_t len = GetU32(&file[at]);
+    if (len > file.size() - at - 12) return fail("truncated chunk");
+    const std::string type(reinterpret_cast<const char*>(&file[at + 4]), 4);
+    const unsigned char* data = &file[at + 8];
+    if (type == "IHDR" && len >= 13) {
+      width = GetU32(data);
+      height = GetU32(data + 4);
+      if (data[8] != 8 || (data[9] != 6 && data[9] != 2) || data[12] != 0)
+        return fail("only 8-bit RGB or RGBA pictures without interlacing are read");
+      channels = data[9] == 6 ? 4 : 3;
+    } else if (type == "IDAT") {
+      packed.insert(packed.end(), data, data + len);
+    } else if (type == "IEND") {
+      break;
+    }
+    at += 12 + len;
+  }
+  if (channels == 0 || width == 0 || height == 0 || width > 16384 || height > 16384)
+    return fail("no usable header");
+  const std::size_t stride = static_cast<std::size_t>(width) * channels;
+  std::vector<unsigned char> raw((stride + 1) * height);
+  uLongf rawSize = static_cast<uLongf>(raw.size());
+  if (uncompress(raw.data(), &rawSize, packed.data(), static_cast<uLong>(packed.size())) != Z_OK ||
+      rawSize != raw.size())
+    return fail("the picture data does not inflate to its size");
+  out.Resize(static_cast<int>(width), static_cast<int>(height));
+  std::vector<unsigned char> prev(stride, 0), cur(stride);
+  for (std::uint32_t r = 0; r < height; ++r) {
+    const unsigned char* line = raw.data() + r * (stride + 1);
+    const int filter = line[0];
+    for (std::size_t i = 0; i < stride; ++i) {
+      const int a = i >= static_cast<std::size_t>(channels) ? cur[i - channels] : 0;
+      const int b = prev[i];
+      const int c = i >= static_cast<std::size_t>(channels) ? prev[i - channels] : 0;
+      int pred = 0;
+      switch (filter) {
+        case 0:
+          pred = 0;
+          break;
+        case 1:
+          pred = a;
+          break;
+        case 2:
+          pred = b;
+          break;
+        case 3:
+          pred = (a + b) / 2;
+          break;
+        case 4:
+          pred = Paeth(a, b, c);
+          break;
+        default:
+          return fail("unknown row filter");
+      }
+      cur[i] = static_cast<unsigned char>(line[1 + i] + pred);
+    }
+    std::uint32_t* dst = out.pixels.data() + static_cast<std::size_t>(r) * width;
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const unsigned char* p = &cur[x * channels];
+      dst[x] = PackRgba(p[0], p[1], p[2], channels == 4 ? p[3] : 255);
+    }
+    std::swap(prev, cur);
+  }
+  return true;
 }
 
 }  // namespace engine

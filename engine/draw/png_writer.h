@@ -1,6 +1,8 @@
 #pragma once
-// Writes a PixelBuffer as an 8-bit RGBA PNG file (zlib deflate, no filters). Failures are logged
-// through engine::Debug and give false; a half-written file is removed.
+// Writes a PixelBuffer as an 8-bit RGBA PNG file (zlib deflate, no filters), and reads one back
+// (8-bit RGB or RGBA, any row filter, not interlaced: what this writer and the usual tools write;
+// the reference pictures of the renderer's tests). Failures are logged through engine::Debug and
+// give false; a half-written file is removed.
 
 #include <string>
 
@@ -9,5 +11,6 @@
 namespace engine {
 
 bool WritePng(const PixelBuffer& buffer, const std::string& path);
+bool ReadPng(const std::string& path, PixelBuffer& out);
 
 }  // namespace engine

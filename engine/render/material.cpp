@@ -99,6 +99,7 @@ MeshRenderer::MeshRenderer(const MeshRenderer& o)
       points(o.points),
       color(o.color),
       sortingOrder(o.sortingOrder),
+      style(o.style),
       shared_(o.shared_),
       // a copied object gets its own copy of a changed material, as the original had one
       own_(o.own_ ? std::make_shared<Material>(*o.own_) : nullptr) {}
@@ -139,6 +140,7 @@ void MeshRenderer::LoadFields(const nlohmann::json& fields) {
   }
   if (auto it = fields.find("color"); it != fields.end()) ReadColor(*it, color);
   ReadInt(fields, "sortingOrder", sortingOrder);
+  if (auto it = fields.find("style"); it != fields.end()) style.Read(*it, "MeshRenderer");
 }
 
 // =============================================================================================

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/shape_style.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -75,10 +76,12 @@ class MeshRenderer : public Behaviour {
   std::vector<Vector2> points;   // Polygon: corners in local units, counter-clockwise
   Color color = Color::white();  // multiplied with the material's colour
   int sortingOrder = 0;          // higher draws later (on top)
+  // Rounded corners (Box), gradient and soft shadow; lengths in object units before scale.
+  ShapeStyle style;
 
   // Template fields: "material" (resource path), "shape" (Box/Circle/Capsule/Polygon), "size"
-  // [w,h], "points" [[x,y],...], "color", "sortingOrder". A material path that finds nothing
-  // leaves the renderer without one (logged as a warning naming the path).
+  // [w,h], "points" [[x,y],...], "color", "sortingOrder", "style" (see shape_style.h). A material
+  // path that finds nothing leaves the renderer without one (logged as a warning naming the path).
   void LoadFields(const nlohmann::json& fields) override;
 
  private:

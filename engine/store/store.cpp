@@ -110,7 +110,7 @@ class Checkpointer {
   ~Checkpointer() { Stop(); }
 
   // Asks for one checkpoint soon; starts the thread on first use.
-  void Request(const std::filesystem::path& path, const std::string& vfs) {
+  void Request(const std::filesystem::path& path, const std::string& vfs, std::int64_t limit) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (requested_) return;
@@ -118,7 +118,7 @@ class Checkpointer {
     }
     if (!thread_.joinable()) {
       stop_ = false;
-      thread_ = std::thread([this, path, vfs] { Run(path, vfs); });
+      thread_ = std::thread([this, path, vfs, limit] { Run(path, vfs, limit); });
     }
     wake_.notify_one();
   }
@@ -135,38 +135,84 @@ class Checkpointer {
     requested_ = false;
   }
 
+  // Waits for a running checkpoint to end and drops a pending request (the caller copies the
+  // journal itself next).
+  void WaitIdle() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    idle_.wait(lock, [this] { return !busy_; });
+    requested_ = false;
+  }
+
   // The error code of a failed checkpoint since the last call (SQLITE_OK for none).
   int TakeError() { return error_.exchange(SQLITE_OK, std::memory_order_acq_rel); }
+  // Checkpoints that really copied the journal (not refused, not a no-op), since the start.
+  std::uint64_t Done() const { return done_.load(std::memory_order_acquire); }
 
  private:
-  void Run(std::filesystem::path path, std::string vfs) {
+  void Run(std::filesystem::path path, std::string vfs, std::int64_t limit) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                              vfs.empty() ? nullptr : vfs.c_str());
     if (rc != SQLITE_OK) error_.store(rc, std::memory_order_release);
-    // The helper never checkpoints by itself when its connection closes.
-    if (db) sqlite3_wal_autocheckpoint(db, 0);
+    if (db) {
+      // The helper never checkpoints by itself when its connection closes.
+      sqlite3_wal_autocheckpoint(db, 0);
+      std::string pragma = "PRAGMA journal_size_limit=" + std::to_string(limit);
+      sqlite3_exec(db, pragma.c_str(), nullptr, nullptr, nullptr);
+    }
+    bool walOpen = false;
     for (;;) {
       {
         std::unique_lock<std::mutex> lock(mutex_);
         wake_.wait(lock, [this] { return requested_ || stop_; });
         if (stop_) break;
         requested_ = false;
+        busy_ = true;
       }
-      if (rc != SQLITE_OK) continue;  // nothing to do without a connection; main falls back
-      // PASSIVE: never waits for the game's writes; what it cannot copy now, the next one does.
-      int r = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-      if (r != SQLITE_OK && r != SQLITE_BUSY) error_.store(r, std::memory_order_release);
+      Checkpoint(db, rc, walOpen);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        busy_ = false;
+      }
+      idle_.notify_all();
     }
     if (db) sqlite3_close(db);
+  }
+
+  // One checkpoint on the helper's connection (rc: how opening it went).
+  void Checkpoint(sqlite3* db, int rc, bool& walOpen) {
+    if (rc != SQLITE_OK) return;  // nothing to do without a connection; main falls back
+    // A connection opens the journal only when it first reads the file: until then it does
+    // not know the file is in WAL mode, and a checkpoint on it returns OK having done nothing.
+    if (!walOpen) {
+      int r = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+      if (r != SQLITE_OK) {
+        if (r != SQLITE_BUSY) error_.store(r, std::memory_order_release);
+        return;
+      }
+      walOpen = true;
+    }
+    // PASSIVE: never waits for the game's writes; what it cannot copy now, the next one does.
+    int log = -1;
+    int r = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &log, nullptr);
+    if (r == SQLITE_OK && log >= 0) {
+      done_.fetch_add(1, std::memory_order_acq_rel);
+    } else if (r == SQLITE_OK) {
+      walOpen = false;  // the journal was not open after all: read again next time
+    } else if (r != SQLITE_BUSY) {
+      error_.store(r, std::memory_order_release);
+    }
   }
 
   std::thread thread_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
   bool requested_ = false;
+  bool busy_ = false;  // a checkpoint is running
   bool stop_ = false;
   std::atomic<int> error_{SQLITE_OK};
+  std::atomic<std::uint64_t> done_{0};
 };
 
 }  // namespace
@@ -199,6 +245,11 @@ struct Store::Impl {
   int injectFailures = 0;
   int walPages = 0;          // journal length after the last commit (pages)
   int nextCheckpointAt = 0;  // journal length at which the next checkpoint is asked for
+  int inlinePages = 0;       // journal length from which the commit checkpoints by itself
+  int nextInlineAt = 0;      // ... and at which it tries next
+  int largestWalPages = 0;
+  std::uint64_t inlineCheckpoints = 0;
+  std::uint64_t helperCheckpointsAtOpen = 0;
 
   bool Pending() const { return !dirty.empty() || !deleted.empty() || deleteAll; }
 
@@ -244,17 +295,26 @@ struct Store::Impl {
   static int OnWal(void* arg, sqlite3* db, const char*, int pages) {
     Impl& m = *static_cast<Impl*>(arg);
     const int limit = m.def.checkpointPages;
-    if (pages < m.walPages) m.nextCheckpointAt = limit;  // the journal started over
+    if (pages < m.walPages) {  // the journal started over
+      m.nextCheckpointAt = limit;
+      m.nextInlineAt = m.inlinePages;
+    }
     m.walPages = pages;
-    if (pages < m.nextCheckpointAt) return SQLITE_OK;
-    m.nextCheckpointAt = pages + limit;
-    if (pages >= limit * 8) {
-      // The helper cannot keep up (or cannot open the file): copy here, once in a long while,
-      // so that the journal stays bounded whatever happens.
-      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    m.largestWalPages = std::max(m.largestWalPages, pages);
+    if (pages >= m.nextInlineAt) {
+      // The helper cannot keep up (commits faster than its disk flushes, or it cannot open the
+      // file): wait for its checkpoint and copy the rest here, so that the journal stays within
+      // its bound whatever happens. A reader holding an old snapshot can keep this from
+      // finishing; then the next try waits for another `limit` pages.
+      m.checkpointer.WaitIdle();
+      int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      if (rc == SQLITE_OK) ++m.inlineCheckpoints;
+      m.nextInlineAt = rc == SQLITE_BUSY ? pages + 1 : pages + std::max(limit, 1);
       return SQLITE_OK;
     }
-    m.checkpointer.Request(m.def.path, m.def.vfs);
+    if (pages < m.nextCheckpointAt) return SQLITE_OK;
+    m.nextCheckpointAt = pages + limit;
+    m.checkpointer.Request(m.def.path, m.def.vfs, m.def.journalLimit);
     return SQLITE_OK;
   }
   std::string Error(int rc) const;
@@ -424,8 +484,22 @@ OpenResult Store::Impl::OpenDb(std::string& reason) {
   // commits, never consistency.
   rc = Run(db, "PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return fail(rc, "setting synchronous");
+  // The journal's bound (StoreDef::journalLimit): SQLite cuts the file back to it each time the
+  // journal starts over, and the commit copies the journal itself from three quarters of it.
+  int pageSize = 4096;
+  rc = Run(db, "PRAGMA page_size", [&](sqlite3_stmt* st) { pageSize = sqlite3_column_int(st, 0); });
+  if (rc != SQLITE_OK) return fail(rc, "reading the page size");
+  rc = Run(db, Format("PRAGMA journal_size_limit={0}", def.journalLimit).c_str());
+  if (rc != SQLITE_OK) return fail(rc, "setting the journal size limit");
+  inlinePages = std::max(static_cast<int>(def.journalLimit * 3 / 4 / std::max(pageSize, 512)),
+                         def.checkpointPages * 2);
+  nextInlineAt = inlinePages;
   // Replaces SQLite's own checkpoint inside the commit (see Checkpointer).
-  if (def.checkpointPages > 0) sqlite3_wal_hook(db, &Impl::OnWal, this);
+  if (def.checkpointPages > 0) {
+    sqlite3_wal_hook(db, &Impl::OnWal, this);
+  } else {
+    sqlite3_wal_autocheckpoint(db, inlinePages);
+  }
 
   if (fresh) {
     std::string sql = std::string("BEGIN IMMEDIATE;\n") + kSchema + "COMMIT;";
@@ -688,6 +762,9 @@ bool Store::Open(const StoreDef& def) {
   m.def = def;
   m.walPages = 0;
   m.nextCheckpointAt = def.checkpointPages;
+  m.inlineCheckpoints = 0;
+  m.largestWalPages = 0;
+  m.helperCheckpointsAtOpen = m.checkpointer.Done();
   std::error_code ec;
   if (def.path.has_parent_path()) std::filesystem::create_directories(def.path.parent_path(), ec);
   if (!m.Lock()) {
@@ -852,6 +929,15 @@ std::uint64_t Store::CommitCount() const {
 }
 std::uint64_t Store::FailedCommitCount() const {
   return impl_->failures;
+}
+Store::JournalStats Store::Journal() const {
+  const Impl& m = *impl_;
+  JournalStats j;
+  j.pages = m.walPages;
+  j.largestPages = m.largestWalPages;
+  j.helperCheckpoints = m.checkpointer.Done() - m.helperCheckpointsAtOpen;
+  j.inlineCheckpoints = m.inlineCheckpoints;
+  return j;
 }
 void Store::FailNextCommits(int n) {
   impl_->injectFailures = n < 0 ? 0 : n;

@@ -52,10 +52,15 @@ struct StoreDef {
   std::function<double()> clock;
   // SQLite VFS name; empty for the default. Tests pass a fault-injecting shim.
   std::string vfs;
-  // Journal length (pages) from which a helper thread copies the journal into the file, so that
-  // no frame waits for the disk flushes of a checkpoint. 0: SQLite checkpoints inside the
-  // commit, on the calling thread (at 1000 pages).
-  int checkpointPages = 1000;
+  // The write-ahead journal stays below this many bytes (512 KiB: a phone's budget for a save
+  // of some 16 KiB). SQLite cuts the journal file back to it each time the journal starts over;
+  // from three quarters of it a commit copies the journal into the file by itself, its disk
+  // flushes landing in that frame (only when the helper below cannot keep up).
+  std::int64_t journalLimit = 512 * 1024;
+  // Journal length (pages of 4 KiB) from which a helper thread copies the journal into the file,
+  // so that no frame waits for the disk flushes of a checkpoint. 0: SQLite checkpoints inside the
+  // commit, on the calling thread (from three quarters of journalLimit).
+  int checkpointPages = 32;
 };
 
 class Store {
@@ -106,6 +111,15 @@ class Store {
   std::size_t DirtyCount() const;     // keys set since the last commit (deletions not counted)
   std::uint64_t CommitCount() const;  // successful commits since Open
   std::uint64_t FailedCommitCount() const;  // failed commit attempts since Open
+  // The journal since Open: its length after the last commit and at its longest (pages), and
+  // the checkpoints that copied it into the file on the helper thread and inside a commit.
+  struct JournalStats {
+    int pages = 0;
+    int largestPages = 0;
+    std::uint64_t helperCheckpoints = 0;
+    std::uint64_t inlineCheckpoints = 0;
+  };
+  JournalStats Journal() const;
 
   // Test hook: the next `n` commits write their statements and then fail as a disk error would
   // (the transaction is rolled back and the changes stay dirty).

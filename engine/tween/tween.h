@@ -13,8 +13,8 @@
 //
 // What a tween animates: a transform's world or local position (whole or one axis), its local
 // scale, its world or local rotation (Euler degrees), a world or local path of points, or any
-// float, Vector2, Vector3 or Color through a getter and setter. Colour and alpha fades of
-// widgets are shortcuts over To in the widget's own module, bound to the widget:
+// float, Vector2, Vector3 or Color through a getter and setter. There is no fade shortcut: a
+// colour or alpha fade of a widget is a To bound to the widget, for example
 //   Tween DOFade(Image& img, float to, float s) {
 //     return Tweens::To(&img, [p = &img] { return p->color().a; },
 //                       [p = &img](float a) { Color c = p->color(); c.a = a; p->SetColor(c); },

@@ -109,6 +109,7 @@ void Image::LoadFields(const nlohmann::json& f) {
   ReadInt(f, "fillOrigin", fillOrigin);
   ReadBool(f, "fillClockwise", fillClockwise);
   ReadBool(f, "preserveAspect", preserveAspect);
+  if (auto it = f.find("style"); it != f.end()) style.Read(*it, "Image");
 }
 
 }  // namespace engine

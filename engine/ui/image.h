@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/render/shape_style.h"
 #include "engine/render/sprite.h"
 #include "engine/ui/graphic.h"
 
@@ -24,6 +25,8 @@ class Image : public Graphic {
   int fillOrigin = 0;
   bool fillClockwise = true;
   bool preserveAspect = false;
+  // Rounded corners, gradient and soft shadow (canvas units); a sprite is cut to the rounded box.
+  ShapeStyle style;
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float f) { fillAmount_ = math::Clamp01(f); }  // clamped to 0..1
 
@@ -32,7 +35,8 @@ class Image : public Graphic {
   void SetNativeSize();
 
   // Template fields: Graphic's, "sprite" (resource path "Atlas/<pack>/<name>"), "type",
-  // "fillMethod" (names), "fillAmount", "fillOrigin", "fillClockwise", "preserveAspect".
+  // "fillMethod" (names), "fillAmount", "fillOrigin", "fillClockwise", "preserveAspect",
+  // "style" (see shape_style.h).
   void LoadFields(const nlohmann::json& fields) override;
 
  private:

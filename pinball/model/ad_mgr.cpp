@@ -52,7 +52,8 @@ void AdMgr::CountdownAdFly(float dt) {
   FlyAdType type = FlyAdType::Coin;
   if (!isDoubleCreactBallSpeed) type = static_cast<FlyAdType>(ToolMgr::Instance().Range(0, 2));
   Send::SendMsg(SendType::ShowFlyAD, type);
-  engine::Debug::Log(engine::Format("出现飞行广告时间{0}", engine::Time::TimeSinceStart()));
+  engine::Debug::Log(
+      engine::Format("出现飞行广告时间{0}", static_cast<float>(engine::Time::TimeSinceStart())));
 }
 
 void AdMgr::CountdownDoubleSpeed(float dt) {

@@ -7,6 +7,7 @@
 #include "engine/core/format.h"
 #include "engine/core/time.h"
 #include "framework/send.h"
+#include "framework/tool_mgr.h"
 #include "pinball/model/ad_mgr.h"
 #include "pinball/model/currency_mgr.h"
 #include "pinball/model/pinball_mgr.h"
@@ -224,9 +225,11 @@ std::string AutoBuy::Summary(std::int64_t pillarHits) const {
   out += "pegstorm: autobuy square exits " + kinds + "\n";
   out += "pegstorm: autobuy attack balls arrived " + arrivals +
          engine::Format(" (value {0})\n", s.attackValue);
+  // the money labels' own abbreviation: a balance near the float's limit has no integer value
+  const ToolMgr& tool = ToolMgr::Instance();
   out += engine::Format("pegstorm: autobuy money earned {0}, spent {1}, left {2}\n",
-                        std::llround(s.moneyEarned), std::llround(s.moneySpent),
-                        std::llround(CurrencyMgr::Instance().Money()));
+                        tool.ACNum(s.moneyEarned, false, 3), tool.ACNum(s.moneySpent, false, 3),
+                        tool.ACNum(CurrencyMgr::Instance().Money(), false, 3));
   out += engine::Format(
       "pegstorm: autobuy pillars bought {0}, merges {1} (highest level {2}), unlocks {3}, ads "
       "watched {4}\n",

@@ -1,5 +1,7 @@
 #include "pinball/model/floor_info.h"
 
+#include <algorithm>
+
 #include "ads/ad_manager.h"
 #include "ads/sdk_bundle.h"
 #include "engine/core/format.h"
@@ -59,7 +61,8 @@ void FloorInfo::UnlockFloor(bool isFree) {
   if (isFree) {
     AdMgr::Instance().RefReshCountdownADUnlockFloor();
   } else {
-    currency.MinusMoney(unlockMoney);
+    // a negative price in the table is a typing slip: it buys the floor, it never pays money
+    currency.MinusMoney(std::max(unlockMoney, 0.0f));
     // Tested after the step moved, so the tutorial's own floor unlock can show one.
     if (tutorial.IsEqualsTutorial(TutorialType::End)) {
       AdManager* ads = AdManager::Instance();

@@ -179,6 +179,9 @@ int PinballInfo::GetUnlockEventSquareCount() const {
 
 PillInfo* PinballInfo::GetSparePill() {
   for (const auto& [fkey, floor] : FloorInfoDic) {
+    // The default-open slots of a floor that still has a price are open before their floor is:
+    // a pillar put there would stand where nobody sees or reaches it.
+    if (!floor->IsUnlock()) continue;
     for (const auto& [pkey, pill] : floor->PillInfoDic) {
       if (pill->IsUnlock() && pill->PillLevel() == 0) {
         lastSceleResults = true;
@@ -266,7 +269,8 @@ bool PinballInfo::IsBuyCreactBallCount() const {
 
 void PinballInfo::BuyCreactBallCount() {
   if (!IsBuyCreactBallCount()) return;
-  CurrencyMgr::Instance().MinusMoney(GetBuyCreactBallCountMoney());
+  // a negative price in the table never pays money
+  CurrencyMgr::Instance().MinusMoney(std::max(GetBuyCreactBallCountMoney(), 0.0f));
   SetBuyExtraBallCount(m_BuyExtraBallCount + 1);
   for (auto& [key, mouth] : PinballMouthInfoDic) mouth->RefreshCrecatBallCount();
   Send::SendMsg(SendType::BuyCreactBallCount);

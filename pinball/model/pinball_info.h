@@ -89,8 +89,8 @@ class PinballInfo {
   void SetUnlockFloor();
   int GetUnlockMouthCount() const;
   int GetUnlockEventSquareCount() const;
-  // First unlocked empty slot, floors and slots in table order (the floor's own flag is not
-  // looked at); sets lastSceleResults. nullptr when there is none.
+  // First unlocked empty slot of an unlocked floor, floors and slots in table order; sets
+  // lastSceleResults. nullptr when there is none.
   PillInfo* GetSparePill();
   // Extra balls >= 7 x unlocked launchers (true with none unlocked).
   bool IsBuyMaxCreactBallCount() const;

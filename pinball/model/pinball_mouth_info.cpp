@@ -69,7 +69,8 @@ void PinballMouthInfo::RefreshCrecatBallCount() {
 void PinballMouthInfo::UnlockMouth() {
   CurrencyMgr& currency = CurrencyMgr::Instance();
   if (!(currency.Money() >= unlockMoney)) return;
-  currency.MinusMoney(unlockMoney);
+  // a negative price never pays money (such a launcher is open by default; an old save may not be)
+  currency.MinusMoney(std::max(unlockMoney, 0.0f));
   SetIsUnlock(true);
   Send::SendMsg(SendType::UnlockMouth, index);
 }

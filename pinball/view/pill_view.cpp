@@ -59,8 +59,10 @@ void PillView::SetData(PillInfo* info) {
   Refresh();
   pillUnlockUi->pillInfo = info;
   pillUnlockUi->Refresh();
-  // An open slot no longer follows unlock and tutorial messages, nor does its price tag.
-  if (info && info->IsUnlock()) ClearMsg();
+  // An open slot on an open floor no longer follows unlock and tutorial messages, nor does its
+  // price tag. A default-open slot of a floor still to be bought keeps listening: it appears when
+  // UnlockFloor names its floor.
+  if (info && info->IsUnlock() && info->floorInfo && info->floorInfo->IsUnlock()) ClearMsg();
   if (!pillerViewInfo && traPillPar) {
     engine::GameObject* go =
         ObjectPool::Instance().Get("Pinball/Pill", "Pillar", traPillPar, false);

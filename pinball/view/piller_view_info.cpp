@@ -173,7 +173,9 @@ void PillerViewInfo::OnPointerUpAction(engine::PointerEventData&) {
   // Levels are read now, not when the drag began: the target may have been bought, filled or
   // emptied meanwhile. A slot without its pillar record (its template failed to load) cannot take
   // a pillar: dropping there would leave a level nobody draws.
-  if (target && (target == pillView || !target->pillInfo || !target->pillerViewInfo))
+  // Nor can a slot of a floor still to be bought, even one open by default: it is not shown.
+  if (target && (target == pillView || !target->pillInfo || !target->pillerViewInfo ||
+                 !target->pillInfo->floorInfo || !target->pillInfo->floorInfo->IsUnlock()))
     target = nullptr;
 
   if (target && target->pillInfo->PillLevel() == d) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <any>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -58,6 +59,11 @@ struct StateCase {
   GameState state;
   std::vector<std::string> after;  // after the five group closes
 };
+// What the test listing shows for a case: without it a case prints as its raw bytes, pointers
+// included, and the test's name changes from build to build.
+void PrintTo(const StateCase& c, std::ostream* os) {
+  *os << EnumName(c.state);
+}
 
 class GameStateWindowTest : public GameStateMgrTest,
                             public ::testing::WithParamInterface<StateCase> {};

@@ -27,6 +27,7 @@ class LocalAssetMgrTest : public ::testing::Test {
   void TearDown() override {
     SingletonRegistry::DestroyAll();
     std::filesystem::remove_all(root_);
+    engine::Resources::SetRoot({});  // back to the default search for the tests after this one
   }
   std::filesystem::path root_;
   engine::LogCapture log;

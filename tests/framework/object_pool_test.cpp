@@ -57,6 +57,30 @@ class ObjectPoolTest : public ::testing::Test {
   engine::GameObject* parent = nullptr;
 };
 
+// A component that takes a part of its own from the pool while its object is being built, as a
+// board view takes its pillar.
+class TakesAPartOnAwake : public engine::Behaviour {
+ protected:
+  void Awake() override {
+    ObjectPool::Instance().Get("SceneFx", "Gold", &gameObject().transform(), true);
+  }
+};
+
+TEST_F(ObjectPoolTest, AGetInsideTheBuildOfAnotherKeepsEachItsOwnName) {
+  engine::ComponentRegistry::Register<TakesAPartOnAwake>("TakesAPartOnAwake");
+  Write("Prefab/Host.json", R"({"name": "Host", "components": [{"type": "TakesAPartOnAwake"}]})");
+  engine::GameObject* host = pool.Get("Host", &parent->transform(), true);
+  ASSERT_NE(host, nullptr);
+  EXPECT_EQ(host->name(), "Host(Clone)");
+  ASSERT_EQ(host->transform().children().size(), 1u);
+  EXPECT_EQ(host->transform().children()[0]->gameObject().name(), "Gold(Clone)");
+  // back to its own list, so the next Get reuses it instead of building another
+  pool.Recycle(host, true);
+  EXPECT_EQ(pool.poolDic["Host(Clone)"].Count(), 1u);
+  EXPECT_EQ(pool.poolDic.count("Gold(Clone)"), 0u);
+  EXPECT_EQ(pool.Get("Host", &parent->transform(), true), host);
+}
+
 TEST_F(ObjectPoolTest, InitMakesThePoolObject) {
   ASSERT_NE(pool.PoolTrans(), nullptr);
   EXPECT_EQ(pool.PoolTrans()->gameObject().name(), "Pool");

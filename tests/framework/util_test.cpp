@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/debug.h"
+#include "engine/core/resources.h"
 #include "engine/render/sprite.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas_group.h"
@@ -21,6 +22,10 @@ class UtilTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::Debug::SetEchoToStderr(false);
+    // the shipped atlases, whatever folder an earlier test of this program left in use, and no
+    // sprite looked up there
+    engine::Resources::SetRoot({});
+    engine::Atlas::ClearCache();
     root = engine::GameObject::Create("Win");
     auto* bg = engine::GameObject::Create("imgBG", &root->transform());
     label = engine::GameObject::Create("txtTitle", &bg->transform())->AddComponent<engine::Text>();
@@ -28,6 +33,7 @@ class UtilTest : public ::testing::Test {
   void TearDown() override {
     engine::Scene::Clear();
     SingletonRegistry::DestroyAll();
+    engine::Atlas::ClearCache();
   }
   engine::GameObject* root = nullptr;
   engine::Text* label = nullptr;

@@ -1,12 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
+#include <string>
+#include <vector>
 
 #include "engine/core/debug.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
+
+#include <unistd.h>
+
+#include <ctime>
 
 namespace engine {
 namespace {
@@ -107,6 +117,61 @@ TEST(Time, ScaledAndUnscaledFrames) {
   EXPECT_FLOAT_EQ(Time::UnscaledTime(), 10.5f);
   EXPECT_EQ(Time::FrameCount(), 2);
   Time::Reset();
+}
+
+// An hour of 1/60 s frames: a float sum of the deltas ends 2.8 s short, the double clock on time
+// (the deltas themselves stay floats: 1/60 as a float is 0.0166666675).
+TEST(Time, AnHourOfFramesSumsToAnHour) {
+  Time::Reset();
+  for (int i = 0; i < 216000; ++i) Time::BeginFrame(1.0f / 60.0f);
+  EXPECT_NEAR(Time::TimeSinceStart(), 3600.0, 1e-3);
+  EXPECT_NEAR(Time::UnscaledTime(), 3600.0, 1e-3);
+  EXPECT_EQ(Time::DeltaTime(), 1.0f / 60.0f);
+  Time::Reset();
+}
+
+// The log file puts the local time before every line, also before each line of a text of
+// several; the captures see the bare text.
+TEST(Debug, FileLinesCarryTheTimeStamp) {
+  Debug::SetEchoToStderr(false);
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("pegstorm-log-" + std::to_string(::getpid())) / "pegstorm.log";
+  std::filesystem::remove_all(path.parent_path());
+  ASSERT_TRUE(Debug::OpenLogFile(path));
+  LogCapture cap;
+  Debug::Log("LoadTable:<units> start ...");
+  Debug::LogError("first\nsecond");
+  Debug::CloseLogFile();
+  EXPECT_EQ(cap.Texts(LogLevel::Error), std::vector<std::string>{"first\nsecond"});
+  EXPECT_EQ(Debug::LastError(), "first\nsecond");
+
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  const std::regex stamp(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} (.*)$)");
+  ASSERT_EQ(lines.size(), 3u);
+  std::vector<std::string> rest;
+  for (const auto& l : lines) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(l, m, stamp)) << l;
+    rest.push_back(m[1]);
+  }
+  EXPECT_EQ(rest, (std::vector<std::string>{"LoadTable:<units> start ...", "[error] first",
+                                            "[error] second"}));
+  std::filesystem::remove_all(path.parent_path());
+}
+
+TEST(Debug, StampIsLocalTimeWithMilliseconds) {
+  std::tm t{};
+  t.tm_year = 2026 - 1900;
+  t.tm_mon = 5;
+  t.tm_mday = 11;
+  t.tm_hour = 10;
+  t.tm_min = 2;
+  t.tm_sec = 3;
+  t.tm_isdst = -1;
+  const std::int64_t micros = static_cast<std::int64_t>(std::mktime(&t)) * 1000000 + 250999;
+  EXPECT_EQ(Debug::Stamp(micros), "2026-06-11 10:02:03.250 ");
 }
 
 TEST(Debug, CaptureSeesExactUtf8Texts) {

@@ -26,16 +26,17 @@ TEST_F(DrawTest, WorldObjectAppearsWhereTheCameraProjectsIt) {
     SCOPED_TRACE(ortho ? "orthographic" : "perspective");
     Camera* cam = MakeCamera("Camera", {0, 0, -10}, ortho);
     const Vector3 at{1.5f, -2, 0};
-    MakeShape("Ball", MeshShape::Circle, at, {0.6f, 0.6f}, Color::red());
+    // big enough that the probes below stay a pixel clear of the anti-aliased rim
+    MakeShape("Ball", MeshShape::Circle, at, {1.2f, 1.2f}, Color::red());
     Draw();
     const Vector3 s = cam->WorldToScreenPoint(at);
     EXPECT_EQ(At({s.x, s.y}), kRed);
     // the ball's edge sits one radius out, at the camera's scale
-    const Vector3 edge = cam->WorldToScreenPoint(at + Vector3{0.3f, 0, 0});
+    const Vector3 edge = cam->WorldToScreenPoint(at + Vector3{0.6f, 0, 0});
     const float r = edge.x - s.x;
     EXPECT_EQ(At({s.x + r * 0.8f, s.y}), kRed);
     EXPECT_EQ(At({s.x + r * 1.3f, s.y}), kBlack);
-    EXPECT_EQ(At({s.x + r * 0.8f, s.y + r * 0.8f}), kBlack) << "round, not square";
+    EXPECT_EQ(At({s.x + r * 0.85f, s.y + r * 0.85f}), kBlack) << "round, not square";
     Scene::Clear();
   }
 }

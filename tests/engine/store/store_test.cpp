@@ -198,10 +198,11 @@ TEST(Store, NegativeZeroIsStoredAsZero) {
   EXPECT_EQ(s.GetFloat("zero", 1), 0.0f);
 }
 
-// A long real-time run: the journal is copied into the file off the frame and never grows
-// without bound; a Save empties it.
-TEST(Store, JournalStaysBoundedOverALongRun) {
-  for (int pages : {50, 0}) {  // the helper thread; SQLite's own checkpoint in the commit
+// A long run: the helper thread really copies the journal into the file (its connection must
+// read the file before SQLite opens the journal on it), the journal stays below its bound, and
+// the save holds the last frame; a Save empties the journal.
+TEST(Store, JournalStaysBelowItsBoundOverALongRun) {
+  for (int pages : {32, 0}) {  // the helper thread; SQLite's own checkpoint in the commit
     SCOPED_TRACE(pages);
     ClockedSave save;
     StoreDef def = save.Def();
@@ -216,9 +217,11 @@ TEST(Store, JournalStaysBoundedOverALongRun) {
       ASSERT_FALSE(s.HasPendingChanges());
       largest = std::max(largest, std::filesystem::file_size(save.dir.Path() / "save.db-wal"));
     }
-    // At most eight times the limit before the commit copies it itself (about 4 KiB a page).
-    std::uintmax_t bound = static_cast<std::uintmax_t>((pages ? pages : 1000) * 8 + 16) * 4200;
-    EXPECT_LT(largest, bound);
+    EXPECT_LT(largest, static_cast<std::uintmax_t>(def.journalLimit));
+    if (pages) {
+      EXPECT_GT(s.Journal().helperCheckpoints, 0u);
+    }
+    EXPECT_GT(std::filesystem::file_size(save.Path()), 4096u);  // more than the schema's page
     EXPECT_EQ(test::IntegrityCheck(save.Path()), "ok");
     EXPECT_EQ(ReadRawRows(save.Path())["key17"], "int:2999");
     EXPECT_TRUE(s.Save());

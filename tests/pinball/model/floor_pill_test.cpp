@@ -192,5 +192,58 @@ TEST_F(FloorPillTest, NewHighestLevelIsRecordedOnce) {
   EXPECT_EQ(SDKBundle::RecordedIds().size(), 1u);
 }
 
+// ---------------------------------------------------------------- priced floors
+
+// Floor 2 with a price: its default-open slots 1 and 2 are open before the floor is. Floor 3's
+// price is negative, a typing slip in the table.
+class PricedFloorTest : public ModelFixture {
+ protected:
+  void SetUp() override {
+    ModelFixture::SetUp();
+    WriteTable("floordata",
+               "Floors\nIndex\tPillCountType\tUnlockMoney\tUnlockUnit\n"
+               "1\tOddnumber\t0\t0\n2\tEvennumber\t100\t0\n3\tOddnumber\t-50\t0\n");
+    // the first extra ball's price mistyped as negative too
+    WriteTable("creactball", "Extra balls\nLevel\tMoney\tUnit\n0\t-5\t0\n1\t20\t0\n2\t30\t0\n");
+    LoadTables();
+    Build();
+    SetStep(TutorialType::End);
+  }
+  PillInfo* Slot(int f, int p) { return Board().GetFloor(f)->GetPill(p); }
+};
+
+TEST_F(PricedFloorTest, SpareSlotsAndBoughtPillarsStayOnOpenFloors) {
+  ASSERT_FALSE(Board().GetFloor(2)->IsUnlock());
+  ASSERT_TRUE(Slot(2, 1)->IsUnlock()) << "slots 1 and 2 of floor 2 are open by default";
+  Money().SetMoney(1e6f);
+  for (int i = 0; i < 3; ++i) Board().BuyPill(false);  // fills floor 1's three open slots
+  for (int p = 1; p <= 3; ++p) EXPECT_EQ(Slot(1, p)->PillLevel(), 1);
+  EXPECT_EQ(Board().GetSparePill(), nullptr);
+  EXPECT_FALSE(Board().lastSceleResults);
+  const float before = Money().Money();
+  Board().BuyPill(false);
+  EXPECT_EQ(Slot(2, 1)->PillLevel(), 0) << "no pillar on the locked floor";
+  EXPECT_EQ(Money().Money(), before) << "nothing bought";
+
+  Board().GetFloor(2)->UnlockFloor(false);
+  EXPECT_EQ(Board().GetSparePill(), Slot(2, 1));
+  Board().BuyPill(false);
+  EXPECT_EQ(Slot(2, 1)->PillLevel(), 1);
+}
+
+TEST_F(PricedFloorTest, NegativePricesBuyForNothingAndKeepTheFloorLockedUntilBought) {
+  FloorInfo* floor = Board().GetFloor(3);
+  EXPECT_FALSE(floor->IsUnlock()) << "only a price of exactly 0 opens a floor from the start";
+  Money().SetMoney(100);
+  Board().GetFloor(2)->UnlockFloor(false);
+  ASSERT_EQ(Money().Money(), 0);
+  floor->UnlockFloor(false);
+  EXPECT_TRUE(floor->IsUnlock());
+  EXPECT_EQ(Money().Money(), 0) << "a negative price never pays the player";
+  Board().BuyCreactBallCount();
+  EXPECT_EQ(Board().BuyExtraBallCount(), 1);
+  EXPECT_EQ(Money().Money(), 0) << "nor does a negative extra-ball price";
+}
+
 }  // namespace
 }  // namespace pegstorm::testing

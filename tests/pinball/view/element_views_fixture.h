@@ -75,7 +75,7 @@ class ElementViewsFixture : public ModelFixture {
     InstallFrameSteps();
     engine::Screen::SetSize(750, 1334);
     engine::EventSystem::Reset();
-    UseShippedTables();
+    LoadBoardTables();
     Build();
     ObjectPool::Instance().Init();
     Template("Pill", kSlotTemplate);
@@ -108,6 +108,9 @@ class ElementViewsFixture : public ModelFixture {
     ModelFixture::TearDown();
     engine::Physics::Reset();
   }
+
+  // The tables the board is built from: the shipped ones unless a test writes its own.
+  virtual void LoadBoardTables() { UseShippedTables(); }
 
   // A template handed to the pool under its name, as if loaded from "Prefab/<path>/<name>".
   static void Template(std::string_view name, std::string_view text) {

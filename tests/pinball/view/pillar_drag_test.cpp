@@ -309,5 +309,38 @@ TEST_F(PillarDragTest, SlotShowsItsBaseWhenOpenAndItsMarkerUntilBuyable) {
   EXPECT_TRUE(At(3, 1).ItemGo->activeSelf());
 }
 
+// ---------------------------------------------------------------- a floor still to be bought
+
+// Floor 2 has a price, so its slots 1 and 2 are open by default while the floor is locked.
+class PricedSecondFloorTest : public PillarDragTest {
+ protected:
+  void LoadBoardTables() override {
+    WriteTable("floordata",
+               "Floors\nIndex\tPillCountType\tUnlockMoney\tUnlockUnit\n"
+               "1\tOddnumber\t0\t0\n2\tEvennumber\t100\t0\n3\tOddnumber\t400\t0\n");
+    LoadTables();
+  }
+};
+
+TEST_F(PricedSecondFloorTest, DefaultOpenSlotsOfALockedFloorAppearWhenItIsBought) {
+  ASSERT_FALSE(Board().GetFloor(2)->IsUnlock());
+  ASSERT_TRUE(Model(2, 1).IsUnlock());
+  EXPECT_FALSE(At(2, 1).ItemGo->activeSelf());
+  // a pillar dropped on the hidden slot goes back to its own
+  Put(1, 1, 2);
+  Settle();
+  DragTo(1, 1, SlotPoint(2, 1));
+  EXPECT_EQ(Model(1, 1).PillLevel(), 2);
+  EXPECT_EQ(Model(2, 1).PillLevel(), 0);
+
+  Board().GetFloor(2)->UnlockFloor(true);
+  EXPECT_TRUE(At(2, 1).ItemGo->activeSelf()) << "the slot still listened for its floor";
+  EXPECT_TRUE(At(2, 2).ItemGo->activeSelf());
+  Settle();
+  DragTo(1, 1, SlotPoint(2, 1));
+  EXPECT_EQ(Model(1, 1).PillLevel(), 0);
+  EXPECT_EQ(Model(2, 1).PillLevel(), 2) << "the open floor's slot takes the pillar";
+}
+
 }  // namespace
 }  // namespace pegstorm::testing

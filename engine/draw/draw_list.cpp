@@ -1,0 +1,713 @@
+// The drawing commands and their rasterisation.
+//
+// Sections:
+//   Colours      premultiplied colours, blending, dithering
+//   Images       mip levels, bilinear sampling, fill masks
+//   Recording    what each command keeps (screen-to-local maps, bounds, mip level)
+//   Boxes        signed-distance coverage of (rounded) boxes with their paint
+//   Polygons     exact area coverage, one row at a time
+//   Execute      the commands in order over one band of rows
+#include "engine/draw/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine::draw {
+
+// ============================================================================================
+// Colours
+// ============================================================================================
+
+namespace {
+
+// v / 255 rounded, for v in 0..255*255.
+inline int Div255(int v) {
+  v += 128;
+  return (v + (v >> 8)) >> 8;
+}
+
+// Source-over of a premultiplied colour (0..255 a channel, r, g, b <= a) onto a pixel.
+inline std::uint32_t Over(std::uint32_t d, int r, int g, int b, int a) {
+  if (a >= 255) return PackRgba(r, g, b, 255);
+  const int ia = 255 - a;
+  return PackRgba(r + Div255(ChannelR(d) * ia), g + Div255(ChannelG(d) * ia),
+                  b + Div255(ChannelB(d) * ia), a + Div255(ChannelA(d) * ia));
+}
+
+// The same colour over a run of pixels.
+inline void OverSpan(std::uint32_t* p, int n, int r, int g, int b, int a) {
+  if (a >= 255) {
+    std::fill(p, p + n, PackRgba(r, g, b, 255));
+    return;
+  }
+  if (a <= 0 && r == 0 && g == 0 && b == 0) return;
+  for (int i = 0; i < n; ++i) p[i] = Over(p[i], r, g, b, a);
+}
+
+// A 4 x 4 ordered-dither threshold in 1/16 steps of one 8-bit level: a gradient rounds up on some
+// pixels and down on others in a fixed pattern, so a slow ramp shows no bands (and the same pixel
+// always rounds the same way, whatever band draws it).
+constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+struct Rgba8 {
+  int r, g, b, a;
+};
+
+inline Rgba8 Quantise(const Premul& c, int x, int y) {
+  const float t = (static_cast<float>(kBayer[y & 3][x & 3]) + 0.5f) / 16.0f;
+  auto q = [t](float v) { return std::clamp(static_cast<int>(v * 255.0f + t), 0, 255); };
+  const int a = q(c.a);
+  return {std::min(q(c.r), a), std::min(q(c.g), a), std::min(q(c.b), a), a};
+}
+
+inline Rgba8 Round8(const Premul& c) {
+  auto q = [](float v) { return std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255); };
+  const int a = q(c.a);
+  return {std::min(q(c.r), a), std::min(q(c.g), a), std::min(q(c.b), a), a};
+}
+
+}  // namespace
+
+ClipRect ClipRect::Intersect(const ClipRect& o) const {
+  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+Premul Premul::Of(Color c) {
+  const float a = math::Clamp01(c.a);
+  return {math::Clamp01(c.r) * a, math::Clamp01(c.g) * a, math::Clamp01(c.b) * a, a};
+}
+
+// ============================================================================================
+// Images
+// ============================================================================================
+
+void MipImage::Build(const RgbaImage& straight) {
+  levels.clear();
+  if (straight.width <= 0 || straight.height <= 0 || straight.pixels.empty()) return;
+  RgbaImage base;
+  base.width = straight.width;
+  base.height = straight.height;
+  base.pixels.resize(straight.pixels.size());
+  for (std::size_t i = 0; i < straight.pixels.size(); ++i) {
+    const std::uint32_t p = straight.pixels[i];
+    const int a = ChannelA(p);
+    base.pixels[i] =
+        PackRgba(Div255(ChannelR(p) * a), Div255(ChannelG(p) * a), Div255(ChannelB(p) * a), a);
+  }
+  levels.push_back(std::move(base));
+  // Halve while both sides stay at least 4 texels (a sprite's frame keeps a few texels at the
+  // deepest level; atlases pad their frames so a 2 x 2 average does not reach a neighbour much).
+  while (levels.size() < 6 && levels.back().width >= 8 && levels.back().height >= 8) {
+    const RgbaImage& up = levels.back();
+    RgbaImage down;
+    down.width = up.width / 2;
+    down.height = up.height / 2;
+    down.pixels.resize(static_cast<std::size_t>(down.width) * down.height);
+    for (int y = 0; y < down.height; ++y)
+      for (int x = 0; x < down.width; ++x) {
+        const std::uint32_t a = up.Texel(2 * x, 2 * y), b = up.Texel(2 * x + 1, 2 * y),
+                            c = up.Texel(2 * x, 2 * y + 1), d = up.Texel(2 * x + 1, 2 * y + 1);
+        auto avg = [&](int (*ch)(std::uint32_t)) {
+          return (ch(a) + ch(b) + ch(c) + ch(d) + 2) / 4;
+        };
+        down.pixels[static_cast<std::size_t>(y) * down.width + x] =
+            PackRgba(avg(ChannelR), avg(ChannelG), avg(ChannelB), avg(ChannelA));
+      }
+    levels.push_back(std::move(down));
+  }
+}
+
+bool FillMask::Shows(float u, float v) const {
+  if (!active || amount >= 1) return true;
+  if (amount <= 0) return false;
+  switch (method) {
+    case kHorizontal:
+      return origin == 1 ? u >= 1 - amount : u <= amount;
+    case kVertical:
+      return origin == 1 ? v >= 1 - amount : v <= amount;
+    default:
+      break;
+  }
+  // Radial fills: a centre, the direction the sweep starts from (clockwise), and its span.
+  float cx = 0.5f, cy = 0.5f, start = -90, span = 360;
+  const int o = origin & 3;
+  if (method == kRadial360) {
+    static constexpr float kStart[4] = {-90, 0, 90, 180};  // bottom, right, top, left
+    start = kStart[o];
+  } else if (method == kRadial180) {
+    static constexpr float kCx[4] = {0.5f, 1, 0.5f, 0}, kCy[4] = {0, 0.5f, 1, 0.5f};
+    static constexpr float kStart[4] = {180, 90, 0, -90};
+    cx = kCx[o];
+    cy = kCy[o];
+    start = kStart[o];
+    span = 180;
+  } else {  // Radial90 from a corner: bottom-left, top-left, top-right, bottom-right
+    static constexpr float kCx[4] = {0, 0, 1, 1}, kCy[4] = {0, 1, 1, 0};
+    static constexpr float kStart[4] = {90, 0, -90, 180};
+    cx = kCx[o];
+    cy = kCy[o];
+    start = kStart[o];
+    span = 90;
+  }
+  // Counter-clockwise sweeps start from the other end of the span.
+  const float theta = std::atan2(v - cy, u - cx) * math::kRad2Deg;
+  float delta = clockwise ? start - theta : theta - (start - span);
+  delta = std::fmod(delta, 360.0f);
+  if (delta < 0) delta += 360;
+  return delta <= amount * span;
+}
+
+Paint Paint::Solid(Color c) {
+  Paint p;
+  p.color = Premul::Of(c);
+  return p;
+}
+
+Paint Paint::Linear(Color c0, Color c1, Vector2 from, Vector2 to) {
+  Paint p;
+  p.kind = PaintKind::Linear;
+  p.color = Premul::Of(c0);
+  p.color2 = Premul::Of(c1);
+  p.from = from;
+  p.to = to;
+  return p;
+}
+
+Paint Paint::Radial(Color c0, Color c1, Vector2 centre, Vector2 radii) {
+  Paint p;
+  p.kind = PaintKind::Radial;
+  p.color = Premul::Of(c0);
+  p.color2 = Premul::Of(c1);
+  p.from = centre;
+  p.to = radii;
+  return p;
+}
+
+Paint Paint::Texture(const MipImage* image, Rect src, Color tint) {
+  Paint p;
+  p.kind = image && !image->Empty() ? PaintKind::Texture : PaintKind::Solid;
+  p.image = image;
+  p.src = src;
+  p.color = Premul::Of(tint);
+  return p;
+}
+
+BoxShape BoxShape::Rect(engine::Rect r, float radius) {
+  BoxShape s;
+  s.origin = r.center();
+  s.hx = r.width * 0.5f;
+  s.hy = r.height * 0.5f;
+  s.radius = radius;
+  return s;
+}
+
+// ============================================================================================
+// Recording
+// ============================================================================================
+
+struct DrawList::Command {
+  enum Kind : std::uint8_t { kFill, kBox, kPolygon, kGlyph };
+  Kind kind = kFill;
+  std::uint8_t hard = 0;
+  ClipRect clip;  // the command's pixel bounds inside the caller's clip
+  std::uint32_t value = 0;
+  // Boxes: local = l0 + (x + 0.5) * lx + (y + 0.5) * ly for the pixel (x, y).
+  Vector2 l0{}, lx{}, ly{};
+  float hx = 0, hy = 0, radius = 0, soft = 1;
+  float scale = 1;   // pixels per local unit
+  float margin = 0;  // local units over which the edge fades on either side of it
+  int level = 0;     // a texture's mip level
+  Paint paint;
+  // Polygons: points [first, first + count); glyphs: the mask and its top-left pixel.
+  int first = 0, count = 0;
+  const GlyphBitmap* glyph = nullptr;
+  int left = 0, top = 0;
+  Premul color;
+};
+
+DrawList::DrawList() {
+  cmds_.reserve(1024);
+  points_.reserve(1024);
+}
+DrawList::~DrawList() = default;
+
+void DrawList::Clear() {
+  cmds_.clear();
+  points_.clear();
+}
+
+std::size_t DrawList::size() const {
+  return cmds_.size();
+}
+
+namespace {
+
+ClipRect BoundsOf(const Vector2* p, int n, float pad) {
+  float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+  for (int i = 1; i < n; ++i) {
+    x0 = std::min(x0, p[i].x);
+    x1 = std::max(x1, p[i].x);
+    y0 = std::min(y0, p[i].y);
+    y1 = std::max(y1, p[i].y);
+  }
+  auto lo = [](float v) { return static_cast<int>(std::clamp(std::floor(v), -1e7f, 1e7f)); };
+  auto hi = [](float v) { return static_cast<int>(std::clamp(std::ceil(v), -1e7f, 1e7f)); };
+  return {lo(x0 - pad), lo(y0 - pad), hi(x1 + pad), hi(y1 + pad)};
+}
+
+}  // namespace
+
+void DrawList::Fill(const ClipRect& clip, std::uint32_t value) {
+  if (clip.Empty()) return;
+  Command c;
+  c.kind = Command::kFill;
+  c.clip = clip;
+  c.value = value;
+  cmds_.push_back(c);
+}
+
+void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) {
+  if (clip.Empty() || !(s.hx > 0) || !(s.hy > 0)) return;
+  if (paint.kind != PaintKind::Texture && paint.color.a <= 0 &&
+      (paint.kind == PaintKind::Solid || paint.color2.a <= 0))
+    return;
+  const float det = s.ax.x * s.ay.y - s.ay.x * s.ax.y;
+  if (!std::isfinite(det) || std::fabs(det) < 1e-9f) return;
+  if (!std::isfinite(s.origin.x) || !std::isfinite(s.origin.y)) return;
+  Command c;
+  c.kind = Command::kBox;
+  c.hard = s.radius > 0 ? 0 : s.hardEdges;
+  const float inv = 1.0f / det;
+  c.lx = {s.ay.y * inv, -s.ax.y * inv};
+  c.ly = {-s.ay.x * inv, s.ax.x * inv};
+  c.l0 = -(c.lx * s.origin.x + c.ly * s.origin.y);
+  c.hx = s.hx;
+  c.hy = s.hy;
+  c.radius = std::clamp(s.radius, 0.0f, std::min(s.hx, s.hy));
+  c.soft = std::max(1.0f, s.soft);
+  c.scale = std::sqrt(std::fabs(det));
+  c.margin = c.soft * 0.5f / c.scale;
+  c.paint = paint;
+  const float m = c.margin;
+  const Vector2 corners[4] = {s.origin + s.ax * (-s.hx - m) + s.ay * (-s.hy - m),
+                              s.origin + s.ax * (s.hx + m) + s.ay * (-s.hy - m),
+                              s.origin + s.ax * (s.hx + m) + s.ay * (s.hy + m),
+                              s.origin + s.ax * (-s.hx - m) + s.ay * (s.hy + m)};
+  c.clip = BoundsOf(corners, 4, 1).Intersect(clip);
+  if (c.clip.Empty()) return;
+  if (paint.kind == PaintKind::Texture) {
+    // Texels per pixel along the image's two axes picks the level whose texels are about a pixel.
+    const float rx = paint.src.width / (2 * s.hx) * std::hypot(c.lx.x, c.ly.x);
+    const float ry = paint.src.height / (2 * s.hy) * std::hypot(c.lx.y, c.ly.y);
+    const float rho = std::max(rx, ry);
+    int level = rho >= 2 ? static_cast<int>(std::floor(std::log2(rho))) : 0;
+    c.level = std::clamp(level, 0, static_cast<int>(paint.image->levels.size()) - 1);
+  }
+  cmds_.push_back(c);
+}
+
+void DrawList::Polygon(const Vector2* pts, int n, Color color, const ClipRect& clip,
+                       const Color* color2, Vector2 from, Vector2 to) {
+  if (n < 3 || clip.Empty() || (color.a <= 0 && (!color2 || color2->a <= 0))) return;
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(pts[i].x) || !std::isfinite(pts[i].y)) return;
+  Command c;
+  c.kind = Command::kPolygon;
+  c.clip = BoundsOf(pts, n, 1).Intersect(clip);
+  if (c.clip.Empty()) return;
+  c.first = static_cast<int>(points_.size());
+  c.count = n;
+  c.color = Premul::Of(color);
+  if (color2) c.paint = Paint::Linear(color, *color2, from, to);
+  points_.insert(points_.end(), pts, pts + n);
+  cmds_.push_back(c);
+}
+
+void DrawList::Glyph(const GlyphBitmap& g, int left, int top, Color color, const ClipRect& clip) {
+  if (g.width <= 0 || g.height <= 0 || color.a <= 0) return;
+  Command c;
+  c.kind = Command::kGlyph;
+  c.clip = ClipRect{left, top - g.height + 1, left + g.width, top + 1}.Intersect(clip);
+  if (c.clip.Empty()) return;
+  c.glyph = &g;
+  c.left = left;
+  c.top = top;
+  c.color = Premul::Of(color);
+  cmds_.push_back(c);
+}
+
+// ============================================================================================
+// Boxes
+// ============================================================================================
+
+namespace {
+
+// Pixels x of [x0, x1) whose centre value b + (x + 0.5) * k lies in [lo, hi].
+inline void Span(float b, float k, float lo, float hi, int& x0, int& x1) {
+  if (std::fabs(k) < 1e-12f) {
+    if (b < lo || b > hi) x1 = x0;
+    return;
+  }
+  float t0 = (lo - b) / k, t1 = (hi - b) / k;
+  if (t0 > t1) std::swap(t0, t1);
+  const float a = std::ceil(t0 - 0.5f), e = std::floor(t1 - 0.5f) + 1;
+  x0 = std::max(x0, static_cast<int>(std::clamp(a, -1e7f, 1e7f)));
+  x1 = std::min(x1, static_cast<int>(std::clamp(e, -1e7f, 1e7f)));
+}
+
+struct Texel {
+  int r, g, b, a;
+};
+
+// Bilinear sample at texel coordinates (tx, ty) (texel centres at whole numbers), clamped to the
+// frame [minX, maxX] x [minY, maxY] so that neighbours in the atlas never bleed in.
+inline Texel Sample(const RgbaImage& img, float tx, float ty, float minX, float maxX, float minY,
+                    float maxY) {
+  tx = std::clamp(tx, minX, maxX);
+  ty = std::clamp(ty, minY, maxY);
+  const float fx0 = std::floor(tx), fy0 = std::floor(ty);
+  const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
+  const int wx = static_cast<int>((tx - fx0) * 256.0f), wy = static_cast<int>((ty - fy0) * 256.0f);
+  const int x1 = tx < maxX ? x0 + 1 : x0, y1 = ty < maxY ? y0 + 1 : y0;
+  const std::uint32_t p00 = img.Texel(x0, y0), p10 = img.Texel(x1, y0), p01 = img.Texel(x0, y1),
+                      p11 = img.Texel(x1, y1);
+  if (wx == 0 && wy == 0) return {ChannelR(p00), ChannelG(p00), ChannelB(p00), ChannelA(p00)};
+  auto mix = [&](int (*ch)(std::uint32_t)) {
+    const int top = ch(p00) * (256 - wx) + ch(p10) * wx;
+    const int bottom = ch(p01) * (256 - wx) + ch(p11) * wx;
+    return (top * (256 - wy) + bottom * wy + 32768) >> 16;
+  };
+  return {mix(ChannelR), mix(ChannelG), mix(ChannelB), mix(ChannelA)};
+}
+
+}  // namespace
+
+namespace {
+
+struct BoxRaster {
+  float hx, hy, r, soft, scale;
+  std::uint8_t hard;
+  const Paint* paint;
+  // textures
+  const RgbaImage* img = nullptr;
+  float f = 1, minX = 0, maxX = 0, minY = 0, maxY = 0;
+  // gradients
+  Vector2 gdir{};
+  Rgba8 solid{};
+
+  // Coverage 0..255 of the pixel whose centre has local coordinates (u, v).
+  int Coverage(float u, float v) const {
+    float d;
+    if (r > 0) {
+      const float qx = std::fabs(u) - (hx - r), qy = std::fabs(v) - (hy - r);
+      const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+      d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+    } else {
+      d = -std::numeric_limits<float>::infinity();
+      if (!(hard & kHardLeft)) d = std::max(d, -u - hx);
+      if (!(hard & kHardRight)) d = std::max(d, u - hx);
+      if (!(hard & kHardBottom)) d = std::max(d, -v - hy);
+      if (!(hard & kHardTop)) d = std::max(d, v - hy);
+    }
+    float c = math::Clamp01(0.5f - d * scale / soft);
+    if (soft > 1) c = c * c * (3 - 2 * c);  // a blurred edge eases in and out
+    return static_cast<int>(c * 255.0f + 0.5f);
+  }
+
+  // The paint's premultiplied colour at (u, v), pixel (x, y); a < 0 when a fill mask hides it.
+  Rgba8 Colour(float u, float v, int x, int y) const {
+    switch (paint->kind) {
+      case PaintKind::Solid:
+        return solid;
+      case PaintKind::Linear: {
+        const float t = math::Clamp01((u - paint->from.x) * gdir.x + (v - paint->from.y) * gdir.y);
+        return Quantise(Lerp(t), x, y);
+      }
+      case PaintKind::Radial: {
+        const float du = (u - paint->from.x) / paint->to.x, dv = (v - paint->from.y) / paint->to.y;
+        const float t = math::Clamp01(std::sqrt(du * du + dv * dv));
+        return Quantise(Lerp(t), x, y);
+      }
+      case PaintKind::Texture: {
+        const float cu = math::Clamp01(u / (2 * hx) + 0.5f),
+                    cv = math::Clamp01(v / (2 * hy) + 0.5f);
+        if (!paint->fill.Shows(cu, cv)) return {0, 0, 0, -1};
+        const float su = paint->flipX ? 1 - cu : cu, sv = paint->flipY ? 1 - cv : cv;
+        const Texel t = Sample(*img, (paint->src.x + su * paint->src.width) * f - 0.5f,
+                               (paint->src.y + (1 - sv) * paint->src.height) * f - 0.5f, minX, maxX,
+                               minY, maxY);
+        return {Div255(t.r * solid.r), Div255(t.g * solid.g), Div255(t.b * solid.b),
+                Div255(t.a * solid.a)};
+      }
+    }
+    return solid;
+  }
+
+  Premul Lerp(float t) const {
+    const Premul& a = paint->color;
+    const Premul& b = paint->color2;
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
+            a.a + (b.a - a.a) * t};
+  }
+};
+
+}  // namespace
+
+// ============================================================================================
+// Polygons
+// ============================================================================================
+
+namespace {
+
+// Adds to `cells` the signed area a piece of edge covers in each cell of one pixel row: the piece
+// runs from x0 to x1 (cells count from 0; its order along the row does not matter) and spans a
+// height `d` of the row (negative for edges going down). Summed left to right, the cells give each
+// pixel's covered area. Pieces left of the row land on cell 0; right of it, they cover nothing.
+void AddPiece(float* cells, int width, float x0, float x1, float d) {
+  if (x0 > x1) std::swap(x0, x1);
+  if (x1 <= 0) {
+    cells[0] += d;
+    return;
+  }
+  if (x0 >= static_cast<float>(width)) return;
+  if (x0 < 0) {  // the part left of the row adds its share at cell 0
+    const float f = -x0 / (x1 - x0);
+    cells[0] += d * f;
+    d *= 1 - f;
+    x0 = 0;
+  }
+  if (x1 > static_cast<float>(width)) {  // the part right of the row covers nothing in it
+    const float f = (x1 - static_cast<float>(width)) / (x1 - x0);
+    d *= 1 - f;
+    x1 = static_cast<float>(width);
+  }
+  const float fx0 = std::floor(x0), cx1 = std::ceil(x1);
+  const int i0 = static_cast<int>(fx0), i1 = static_cast<int>(cx1);
+  if (i1 <= i0 + 1) {
+    const float mid = 0.5f * (x0 + x1) - fx0;  // where the piece crosses its one cell
+    cells[i0] += d * (1 - mid);
+    cells[i0 + 1] += d * mid;
+    return;
+  }
+  // Across several cells: the area right of the piece grows as a triangle, then a ramp.
+  const float s = 1 / (x1 - x0);
+  const float r0 = x0 - fx0;
+  const float a0 = 0.5f * s * (1 - r0) * (1 - r0);
+  const float r1 = x1 - cx1 + 1;
+  const float am = 0.5f * s * r1 * r1;
+  cells[i0] += d * a0;
+  if (i1 == i0 + 2) {
+    cells[i0 + 1] += d * (1 - a0 - am);
+  } else {
+    const float a1 = s * (1.5f - r0);
+    cells[i0 + 1] += d * (a1 - a0);
+    for (int i = i0 + 2; i < i1 - 1; ++i) cells[i] += d * s;
+    const float a2 = a1 + static_cast<float>(i1 - i0 - 3) * s;
+    cells[i1 - 1] += d * (1 - a2 - am);
+  }
+  cells[i1] += d * am;
+}
+
+}  // namespace
+
+// ============================================================================================
+// Execute
+// ============================================================================================
+
+void DrawList::Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const {
+  const ClipRect band{0, std::max(0, y0), out.width, std::min(out.height, y1)};
+  for (const Command& cmd : cmds_) {
+    const ClipRect c = cmd.clip.Intersect(band);
+    if (c.Empty()) continue;
+    switch (cmd.kind) {
+      case Command::kFill:
+        for (int y = c.y0; y < c.y1; ++y)
+          std::fill(out.Row(y) + c.x0, out.Row(y) + c.x1, cmd.value);
+        break;
+
+      case Command::kGlyph: {
+        const GlyphBitmap& g = *cmd.glyph;
+        const Rgba8 col = Round8(cmd.color);
+        for (int y = c.y0; y < c.y1; ++y) {
+          std::uint32_t* row = out.Row(y);
+          const std::uint8_t* mask =
+              g.alpha.data() + static_cast<std::size_t>(cmd.top - y) * g.width;
+          for (int x = c.x0; x < c.x1; ++x) {
+            const int cov = mask[x - cmd.left];
+            if (cov == 0) continue;
+            row[x] = Over(row[x], Div255(col.r * cov), Div255(col.g * cov), Div255(col.b * cov),
+                          Div255(col.a * cov));
+          }
+        }
+        break;
+      }
+
+      case Command::kPolygon: {
+        const int width = c.x1 - c.x0;
+        scratch.cells.resize(static_cast<std::size_t>(width) + 2);
+        float* cells = scratch.cells.data();
+        const Vector2* pts = points_.data() + cmd.first;
+        const Rgba8 col = Round8(cmd.color);
+        const bool ramp = cmd.paint.kind == PaintKind::Linear;
+        Vector2 gdir{};
+        if (ramp) {
+          const Vector2 d = cmd.paint.to - cmd.paint.from;
+          const float l2 = d.x * d.x + d.y * d.y;
+          gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
+        }
+        for (int y = c.y0; y < c.y1; ++y) {
+          std::fill(cells, cells + width + 2, 0.0f);
+          const float top = static_cast<float>(y), bottom = top + 1;
+          bool any = false;
+          for (int i = 0, j = cmd.count - 1; i < cmd.count; j = i++) {
+            Vector2 a = pts[j], b = pts[i];
+            float dir = 1;
+            if (a.y > b.y) {
+              std::swap(a, b);
+              dir = -1;
+            }
+            if (b.y <= top || a.y >= bottom || a.y == b.y) continue;
+            const float ya = std::max(a.y, top), yb = std::min(b.y, bottom);
+            const float k = (b.x - a.x) / (b.y - a.y);
+            const float xa = a.x + (ya - a.y) * k - static_cast<float>(c.x0);
+            const float xb = a.x + (yb - a.y) * k - static_cast<float>(c.x0);
+            AddPiece(cells, width, xa, xb, (yb - ya) * dir);
+            any = true;
+          }
+          if (!any) continue;
+          std::uint32_t* row = out.Row(y) + c.x0;
+          float acc = 0;
+          if (ramp) {  // a ramp: every covered pixel its own colour
+            for (int x = 0; x < width; ++x) {
+              acc += cells[x];
+              const int cov = static_cast<int>(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
+              if (cov == 0) continue;
+              const float px = static_cast<float>(x + c.x0) + 0.5f, py = top + 0.5f;
+              const float t = math::Clamp01((px - cmd.paint.from.x) * gdir.x +
+                                            (py - cmd.paint.from.y) * gdir.y);
+              const Premul& p0 = cmd.paint.color;
+              const Premul& p1 = cmd.paint.color2;
+              const Rgba8 s = Quantise({p0.r + (p1.r - p0.r) * t, p0.g + (p1.g - p0.g) * t,
+                                        p0.b + (p1.b - p0.b) * t, p0.a + (p1.a - p0.a) * t},
+                                       x + c.x0, y);
+              row[x] = Over(row[x], Div255(s.r * cov), Div255(s.g * cov), Div255(s.b * cov),
+                            Div255(s.a * cov));
+            }
+            continue;
+          }
+          int runStart = 0, runCov = -1;
+          auto flush = [&](int end) {
+            if (runCov <= 0 || end <= runStart) return;
+            if (runCov >= 255)
+              OverSpan(row + runStart, end - runStart, col.r, col.g, col.b, col.a);
+            else
+              OverSpan(row + runStart, end - runStart, Div255(col.r * runCov),
+                       Div255(col.g * runCov), Div255(col.b * runCov), Div255(col.a * runCov));
+          };
+          for (int x = 0; x < width; ++x) {
+            acc += cells[x];
+            const int cov = static_cast<int>(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
+            if (cov != runCov) {
+              flush(x);
+              runStart = x;
+              runCov = cov;
+            }
+          }
+          flush(width);
+        }
+        break;
+      }
+
+      case Command::kBox: {
+        BoxRaster br{cmd.hx, cmd.hy, cmd.radius, cmd.soft, cmd.scale, cmd.hard, &cmd.paint};
+        const Paint& p = cmd.paint;
+        if (p.kind == PaintKind::Texture) {
+          br.img = &p.image->levels[static_cast<std::size_t>(cmd.level)];
+          br.f = std::ldexp(1.0f, -cmd.level);
+          br.minX = std::max(0.0f, p.src.x * br.f);
+          br.maxX = std::clamp((p.src.x + p.src.width) * br.f - 1, br.minX,
+                               static_cast<float>(br.img->width - 1));
+          br.minY = std::max(0.0f, p.src.y * br.f);
+          br.maxY = std::clamp((p.src.y + p.src.height) * br.f - 1, br.minY,
+                               static_cast<float>(br.img->height - 1));
+        } else if (p.kind == PaintKind::Linear) {
+          const Vector2 d = p.to - p.from;
+          const float l2 = d.x * d.x + d.y * d.y;
+          br.gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
+        }
+        br.solid = Round8(p.color);
+        const bool flat = p.kind == PaintKind::Solid;
+        const float m = cmd.margin, hx = cmd.hx, hy = cmd.hy, r = cmd.radius;
+        const std::uint8_t hard = cmd.hard;
+        // outer bounds of the local box (margins on faded edges only) and the full-coverage core
+        const float loX = -hx - (hard & kHardLeft ? 0 : m), hiX = hx + (hard & kHardRight ? 0 : m);
+        const float loY = -hy - (hard & kHardBottom ? 0 : m), hiY = hy + (hard & kHardTop ? 0 : m);
+        const float iLoX = -hx + (hard & kHardLeft ? 0 : m),
+                    iHiX = hx - (hard & kHardRight ? 0 : m);
+        const float iLoY = -hy + (hard & kHardBottom ? 0 : m),
+                    iHiY = hy - (hard & kHardTop ? 0 : m);
+        auto inside = [&](float u, float v) {
+          return u >= loX && v >= loY && (hard & kHardRight ? u < hiX : u <= hiX) &&
+                 (hard & kHardTop ? v < hiY : v <= hiY);
+        };
+        for (int y = c.y0; y < c.y1; ++y) {
+          const float py = static_cast<float>(y) + 0.5f;
+          const float bu = cmd.l0.x + py * cmd.ly.x, bv = cmd.l0.y + py * cmd.ly.y;
+          auto at = [&](int x) {
+            const float px = static_cast<float>(x) + 0.5f;
+            return Vector2{bu + px * cmd.lx.x, bv + px * cmd.lx.y};
+          };
+          int xa = c.x0, xb = c.x1;
+          Span(bu, cmd.lx.x, loX, hiX, xa, xb);
+          Span(bv, cmd.lx.y, loY, hiY, xa, xb);
+          if (hard) {  // pixel-centre cuts: settle the ends exactly
+            while (xa < xb && !inside(at(xa).x, at(xa).y)) ++xa;
+            while (xb > xa && !inside(at(xb - 1).x, at(xb - 1).y)) --xb;
+            if (xa < xb && xa > c.x0 && inside(at(xa - 1).x, at(xa - 1).y)) --xa;
+            if (xa < xb && xb < c.x1 && inside(at(xb).x, at(xb).y)) ++xb;
+          }
+          if (xa >= xb) continue;
+          // the core: two crossed rectangles inside the rounded box (one when r = 0)
+          int ia = xa, ib = xb;
+          Span(bu, cmd.lx.x, iLoX, iHiX, ia, ib);
+          Span(bv, cmd.lx.y, iLoY + r, iHiY - r, ia, ib);
+          if (r > 0) {
+            int ja = xa, jb = xb;
+            Span(bu, cmd.lx.x, iLoX + r, iHiX - r, ja, jb);
+            Span(bv, cmd.lx.y, iLoY, iHiY, ja, jb);
+            if (ib <= ia) {
+              ia = ja;
+              ib = jb;
+            } else if (jb > ja && ja <= ib && jb >= ia) {
+              ia = std::min(ia, ja);
+              ib = std::max(ib, jb);
+            }
+          }
+          if (ib <= ia) ia = ib = xb;
+          std::uint32_t* row = out.Row(y);
+          for (int x = xa; x < xb; ++x) {
+            if (x == ia && flat) {  // the solid core in one go
+              OverSpan(row + ia, ib - ia, br.solid.r, br.solid.g, br.solid.b, br.solid.a);
+              x = ib - 1;
+              continue;
+            }
+            const Vector2 l = at(x);
+            const int cov = x >= ia && x < ib ? 255 : br.Coverage(l.x, l.y);
+            if (cov == 0) continue;
+            const Rgba8 s = br.Colour(l.x, l.y, x, y);
+            if (s.a <= 0 && s.r <= 0 && s.g <= 0 && s.b <= 0) continue;
+            if (cov >= 255)
+              row[x] = Over(row[x], s.r, s.g, s.b, s.a);
+            else
+              row[x] = Over(row[x], Div255(s.r * cov), Div255(s.g * cov), Div255(s.b * cov),
+                            Div255(s.a * cov));
+          }
+        }
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace engine::draw

@@ -1,0 +1,132 @@
+#pragma once
+// DrawList: one frame as a list of drawing commands. FrameRenderer records them while it walks
+// the scene, then executes them into the picture band by band: a pixel's result depends only on
+// the commands and the pixel, never on the band it falls in, so bands drawn on several threads
+// give the same picture as one pass.
+//
+// Every edge is anti-aliased: boxes (rounded corners make circles and capsules of them) by their
+// signed distance, polygons by the exact area each pixel covers, glyphs by their coverage masks.
+// Blending is source-over with premultiplied colours; the picture itself is opaque (the frame
+// starts with an opaque fill), so its pixels read the same premultiplied or straight. Sprites are
+// sampled bilinearly from the mip level their scale calls for; gradients are dithered so that a
+// slow ramp shows no 8-bit bands.
+//
+//   draw::DrawList list;
+//   list.Fill(clip, PackRgba(0, 0, 0, 255));
+//   list.Box(draw::BoxShape::Rect({10, 10, 50, 30}, 6), draw::Paint::Solid(Color::red()), clip);
+//   list.Execute(picture, 0, picture.height, scratch);
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/draw/draw_assets.h"
+#include "engine/draw/pixel_buffer.h"
+
+namespace engine::draw {
+
+// Pixel bounds [x0, x1) x [y0, y1), screen pixels with the origin bottom-left.
+struct ClipRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  ClipRect Intersect(const ClipRect& o) const;
+};
+
+// A colour with its alpha multiplied in, 0..1 a channel.
+struct Premul {
+  float r = 0, g = 0, b = 0, a = 0;
+  static Premul Of(Color c);  // clamped to 0..1 first
+};
+
+// An image prepared for sampling: premultiplied texels; level 0 is the file, each next level half
+// the size of the one before (2 x 2 averages), down to a few texels.
+struct MipImage {
+  std::vector<RgbaImage> levels;
+  void Build(const RgbaImage& straight);
+  bool Empty() const { return levels.empty(); }
+};
+
+// Which part of a filled image shows, by the point (u, v) of its rectangle (0..1 each).
+struct FillMask {
+  enum Method : std::uint8_t { kHorizontal, kVertical, kRadial90, kRadial180, kRadial360 };
+  bool active = false;
+  Method method = kHorizontal;
+  int origin = 0;
+  bool clockwise = true;
+  float amount = 1;
+  bool Shows(float u, float v) const;
+};
+
+enum class PaintKind : std::uint8_t { Solid, Linear, Radial, Texture };
+
+// What a box or polygon is filled with. Gradient points are in the box's local units.
+struct Paint {
+  PaintKind kind = PaintKind::Solid;
+  Premul color;   // solid colour; a texture's tint; a gradient's colour at t = 0
+  Premul color2;  // a gradient's colour at t = 1
+  // Linear: t runs 0 at `from` to 1 at `to`. Radial: t = |(p - from) / to| (`to` holds the radii).
+  Vector2 from{}, to{1, 1};
+  const MipImage* image = nullptr;  // Texture: kept alive by the caller until Execute returns
+  Rect src{};                       // texels of level 0, origin top-left
+  bool flipX = false, flipY = false;
+  FillMask fill;
+
+  static Paint Solid(Color c);
+  static Paint Linear(Color c0, Color c1, Vector2 from, Vector2 to);
+  static Paint Radial(Color c0, Color c1, Vector2 centre, Vector2 radii);
+  static Paint Texture(const MipImage* image, Rect src, Color tint);
+};
+
+// A box of half size (hx, hy) with rounded corners of `radius`, centred on the origin of its
+// local frame, which the screen sees as: screen = origin + x * ax + y * ay (pixels).
+struct BoxShape {
+  Vector2 origin{}, ax{1, 0}, ay{0, 1};
+  float hx = 0, hy = 0, radius = 0;
+  // Width in pixels over which the edge fades: 1 is a crisp anti-aliased edge; more blurs it
+  // (a soft shadow).
+  float soft = 1;
+  // Edges cut at pixel centres instead of faded (bit 0 left, 1 right, 2 bottom, 3 top): pieces
+  // that join (the slices of a sliced image, the segments of a trail) leave no seam. Boxes with
+  // hard edges have no rounded corners.
+  std::uint8_t hardEdges = 0;
+
+  // An axis-aligned rectangle in screen pixels.
+  static BoxShape Rect(engine::Rect r, float radius = 0);
+};
+
+enum HardEdge : std::uint8_t { kHardLeft = 1, kHardRight = 2, kHardBottom = 4, kHardTop = 8 };
+
+// Per-thread working memory of Execute (a polygon's row of coverage).
+struct Scratch {
+  std::vector<float> cells;
+};
+
+class DrawList {
+ public:
+  DrawList();
+  ~DrawList();
+  void Clear();
+  std::size_t size() const;
+
+  // An opaque fill of `clip` with a pixel value.
+  void Fill(const ClipRect& clip, std::uint32_t value);
+  // A box (rectangle, rounded rectangle, circle, capsule, sprite quad) painted with `paint`.
+  void Box(const BoxShape& shape, const Paint& paint, const ClipRect& clip);
+  // A polygon (non-zero winding: concave outlines work) in one colour, or with `color2` a linear
+  // ramp from `color` at screen point `from` to `color2` at `to`.
+  void Polygon(const Vector2* pts, int n, Color color, const ClipRect& clip,
+               const Color* color2 = nullptr, Vector2 from = {}, Vector2 to = {});
+  // A glyph mask with its top-left pixel at (left, top) (screen pixels; rows run downwards).
+  // The glyph must outlive Execute.
+  void Glyph(const GlyphBitmap& g, int left, int top, Color color, const ClipRect& clip);
+
+  // Draws the commands in order into the rows [y0, y1) of `out`.
+  void Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const;
+
+ private:
+  struct Command;
+  std::vector<Command> cmds_;
+  std::vector<Vector2> points_;
+};
+
+}  // namespace engine::draw
