@@ -22,9 +22,11 @@
 #include "pinball/view/behaviou_collide_trigger.h"
 #include "pinball/view/trigger_proxy.h"
 #include "screens/battle_window.h"
+#include "screens/fly_reward_window.h"
 #include "screens/game_over_window.h"
 #include "screens/loading_window.h"
 #include "screens/main_window.h"
+#include "screens/rating_window.h"
 #include "ui/ui_root_two_d.h"
 #include "ui/vela_graphic_raycaster.h"
 #include "ui/vela_msg_tip_window.h"
@@ -60,6 +62,10 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<LoadingWindow>(LoadingWindow::kTypeName);
   ComponentRegistry::Register<BattleWindow>(BattleWindow::kTypeName);
   ComponentRegistry::Register<GameOverWindow>(GameOverWindow::kTypeName);
+  // the game's screens: the main window's pop-ups
+  ComponentRegistry::Register<FlyRewardWindow>(FlyRewardWindow::kTypeName);
+  ComponentRegistry::Register<RatingWindow>(RatingWindow::kTypeName);
+  ComponentRegistry::Register<SettingWindow>(SettingWindow::kTypeName);
   // ---- the battle: enemies' attack points, the figures' poses
   ComponentRegistry::Register<EnemyControl>(EnemyControl::kTypeName);
   ComponentRegistry::Register<AnimatorPose>(AnimatorPose::kTypeName);

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_pointer.h"
 
+#include <vector>
+
 #include "engine/core/debug.h"
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
@@ -25,6 +27,11 @@ bool UiPointer::ScreenPointOf(const GameObject& go, Vector2& out, const Camera* 
   auto* rt = go.GetComponent<RectTransform>();
   Canvas* canvas = NearestCanvas(go);
   if (rt && canvas) {
+    // Bring the rectangles from the canvas down in step first (top-down, each reads its parent's
+    // final size): nothing may have drawn or raycast them since a parent moved or a window opened.
+    std::vector<const RectTransform*> chain;
+    for (const RectTransform* r = rt; r; r = r->parentRect()) chain.push_back(r);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->anchoredPosition();
     Vector3 corners[4];
     rt->GetWorldCorners(corners);
     const Vector3 centre = (corners[0] + corners[2]) * 0.5f;

@@ -1,9 +1,12 @@
 #include "screens/detail/board_panel.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 #include "framework/tool_mgr.h"
 
 namespace pegstorm::board_panel {
@@ -33,6 +36,19 @@ void SetPrice(engine::Text* text, float price) {
 
 void Paint(engine::Text* text, std::string_view hexColor) {
   if (text) text->SetColor(ToolMgr::Instance().HexToColor(hexColor));
+}
+
+engine::Vector3 LaidOutCentre(const engine::GameObject& go) {
+  const auto* rt = go.GetComponent<engine::RectTransform>();
+  if (!rt) return go.transform().position();
+  engine::Canvas::UpdateAll();
+  // top-down, so that each rectangle reads its parent's final size
+  std::vector<const engine::RectTransform*> chain;
+  for (const engine::RectTransform* r = rt; r; r = r->parentRect()) chain.push_back(r);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->anchoredPosition();
+  engine::Vector3 c[4];
+  rt->GetWorldCorners(c);
+  return (c[0] + c[2]) * 0.5f;
 }
 
 }  // namespace pegstorm::board_panel

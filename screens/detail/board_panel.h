@@ -40,6 +40,11 @@ inline void Show(engine::GameObject* go, bool on) {
   if (go) go->SetActive(on);
 }
 
+// The world centre of an interface element as laid out now (its ancestors' rectangles brought in
+// step with their parents first: a window opened this frame has not been laid out yet); an object
+// without a rectangle gives its position.
+engine::Vector3 LaidOutCentre(const engine::GameObject& go);
+
 // The price in the shared abbreviated form (ToolMgr::ACNum(price, false, 3)).
 void SetPrice(engine::Text* text, float price);
 // The label's colour from a "#RRGGBBAA" text.

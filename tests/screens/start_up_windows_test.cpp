@@ -1,6 +1,6 @@
 // Start-up through the real scene and templates: the pool and the window manager come first, the
 // Loading state's window gives way to the main window, and nothing logs an error. The state
-// windows and the main window's placeholder children (the tutorial finger among them).
+// windows and the main window's children (the tutorial finger among them).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,13 +88,14 @@ TEST_F(StartUpWindowsTest, StartUpOpensTheMainWindowWithoutAnError) {
     EXPECT_NE(main->transform().Find(path), nullptr) << path;
 }
 
-TEST_F(StartUpWindowsTest, TheFingerShowsWhileTheTutorialRunsAndHidesAtItsEnd) {
+TEST_F(StartUpWindowsTest, TheFingerIsTheTutorialsViewAndHidesAtItsEnd) {
   StartGame();
   MainWindow* main = MainWindow::Instance();
   ASSERT_TRUE(main->objFinger);
+  ASSERT_TRUE(main->tutorialFinger);
   auto& tutorial = TutorialMgr::Instance();
-  ASSERT_TRUE(tutorial.IsLessTutorial(TutorialType::End));  // a fresh save
-  EXPECT_TRUE(main->objFinger->activeSelf());               // shown when the window opened
+  ASSERT_TRUE(tutorial.IsEqualsTutorial(TutorialType::BuyNewPillars));  // a fresh save
+  EXPECT_TRUE(main->objFinger->activeSelf());                            // shown when it opened
   tutorial.SetTutorialProgress(static_cast<int>(TutorialType::End));
   tutorial.ShowTurorial();
   EXPECT_FALSE(main->objFinger->activeSelf());
