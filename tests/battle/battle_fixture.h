@@ -122,7 +122,9 @@ class BattleFixture : public ::testing::Test {
       std::filesystem::create_symlink(e.path(), assetRoot_ / "ui" / e.path().filename());
     engine::Resources::SetRoot(assetRoot_);
   }
+  // Replaces the link to a shipped file, never the shipped file itself.
   void WriteAsset(std::string_view rel, std::string_view text) {
+    std::filesystem::remove(assetRoot_ / rel);
     std::ofstream f(assetRoot_ / rel, std::ios::binary | std::ios::trunc);
     f << text;
   }
