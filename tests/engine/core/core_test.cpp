@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -148,13 +147,17 @@ TEST(Debug, FileLinesCarryTheTimeStamp) {
   std::ifstream in(path);
   std::vector<std::string> lines;
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  const std::regex stamp(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3} (.*)$)");
+  // "2026-06-11 10:02:03.250 " before the level and the text (0 stands for a digit)
+  const std::string shape = "0000-00-00 00:00:00.000 ";
   ASSERT_EQ(lines.size(), 3u);
   std::vector<std::string> rest;
   for (const auto& l : lines) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(l, m, stamp)) << l;
-    rest.push_back(m[1]);
+    ASSERT_GE(l.size(), shape.size()) << l;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+      const bool digit = l[i] >= '0' && l[i] <= '9';
+      ASSERT_TRUE(shape[i] == '0' ? digit : l[i] == shape[i]) << l;
+    }
+    rest.push_back(l.substr(shape.size()));
   }
   EXPECT_EQ(rest, (std::vector<std::string>{"LoadTable:<units> start ...", "[error] first",
                                             "[error] second"}));
