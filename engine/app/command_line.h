@@ -38,6 +38,7 @@ struct CommandLine {
   bool checkTables = false;            // --check-tables [DIR]
   std::string checkTablesDir;
   bool autobuy = false;    // --autobuy
+  std::string script;      // --script FILE: play a script of actions (headless; runs until it ends)
   bool profile = false;    // --profile: print the frame profile at the end
   std::string window;      // --window NAME: a window opened by its name once the game has started
   bool sizeGiven = false;  // --size was given (else the window takes its remembered size)
