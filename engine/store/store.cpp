@@ -252,6 +252,7 @@ struct Store::Impl {
   std::uint64_t commits = 0;
   std::uint64_t failures = 0;
   std::uint64_t failStreak = 0;
+  double failStreakStart = 0;  // Now() of the first failure of the current streak
   int injectFailures = 0;
   int walPages = 0;          // journal length after the last commit (pages)
   int nextCheckpointAt = 0;  // journal length at which the next checkpoint is asked for
@@ -294,6 +295,7 @@ struct Store::Impl {
   bool SetAsideForeignJournal(std::string& reason);
   void CloseDb();
   bool Commit();
+  std::string ProbeWrite();
   int WriteAll();
   void Checkpoint();
   void ReportCheckpointErrors();
@@ -356,6 +358,10 @@ bool Store::Impl::Lock() {
   }
   std::filesystem::path lockPath = WithSuffix(file, ".lock");
   lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // flock needs no write access: in a read-only folder the lock still holds, and the write at
+  // Open then says what is wrong with the save.
+  if (lockFd < 0 && (errno == EROFS || errno == EACCES))
+    lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (lockFd < 0) {
     Debug::LogError(Format("Store: cannot open the lock file {0}: {1}", PathText(lockPath),
                            std::strerror(errno)));
@@ -834,6 +840,17 @@ int Store::Impl::WriteAll() {
   return SQLITE_OK;
 }
 
+// A transaction that writes the save id: empty on success, else the reason.
+std::string Store::Impl::ProbeWrite() {
+  int rc = StepReset(begin);
+  if (rc == SQLITE_OK) rc = StepReset(stampId);
+  if (rc == SQLITE_OK) rc = StepReset(commit);
+  if (rc == SQLITE_OK) return {};
+  std::string why = Error(rc);
+  if (!sqlite3_get_autocommit(db)) StepReset(rollback);
+  return why;
+}
+
 bool Store::Impl::Commit() {
   if (!db || !Pending()) return true;
   int rc = StepReset(begin);
@@ -850,7 +867,7 @@ bool Store::Impl::Commit() {
     // Some errors roll back by themselves; the rest leave the transaction open.
     if (!sqlite3_get_autocommit(db)) StepReset(rollback);
     ++failures;
-    ++failStreak;
+    if (failStreak++ == 0) failStreakStart = Now();
     if (failStreak == 1 || failStreak % kFailureLogEvery == 0) {
       Debug::LogError(
           Format("Store: could not write {0} changed keys to {1}: {2}; they stay in "
@@ -944,16 +961,33 @@ bool Store::Open(const StoreDef& def) {
     m.def = StoreDef{};
     return false;
   }
+  // One write before the game starts: a save that cannot be written (a read-only or immutable
+  // file, a full disk, a lasting I/O error) is refused now rather than played and lost at quit.
+  if (std::string why = m.ProbeWrite(); !why.empty()) {
+    Debug::LogError(
+        Format("Store: the save {0} cannot be written ({1}); refusing to start a game "
+               "whose progress would be lost: make the file and its folder writable "
+               "or free some space",
+               PathText(def.path), why));
+    m.CloseDb();
+    m.map.clear();
+    m.Unlock();
+    m.def = StoreDef{};
+    return false;
+  }
   m.lastAttempt = -std::numeric_limits<double>::infinity();
   m.commits = m.failures = m.failStreak = 0;
+  m.failStreakStart = 0;
   return true;
 }
 
-void Store::Close() {
+bool Store::Close() {
   Impl& m = *impl_;
+  bool complete = true;
   if (m.db) {
     Save();
     if (m.Pending()) {
+      complete = false;
       Debug::LogError(
           Format("Store: {0} changed keys could not be written to {1} before closing "
                  "and are lost",
@@ -970,6 +1004,7 @@ void Store::Close() {
   m.file.clear();
   m.saveId = 0;
   m.def = StoreDef{};
+  return complete;
 }
 
 bool Store::IsOpen() const {
@@ -1113,6 +1148,8 @@ bool Store::Save() {
   if (!m.db) return true;
   bool ok = m.Commit();
   m.Checkpoint();
+  // The checkpoint may have made room (a full disk, a file-size limit): the journal starts over.
+  if (!ok && (ok = m.Commit())) m.Checkpoint();
   m.ReportCheckpointErrors();
   return ok;
 }
@@ -1128,6 +1165,10 @@ std::uint64_t Store::CommitCount() const {
 }
 std::uint64_t Store::FailedCommitCount() const {
   return impl_->failures;
+}
+double Store::UnwrittenSeconds() const {
+  const Impl& m = *impl_;
+  return m.db && m.failStreak > 0 && m.Pending() ? m.Now() - m.failStreakStart : 0;
 }
 Store::JournalStats Store::Journal() const {
   const Impl& m = *impl_;
@@ -1159,8 +1200,8 @@ bool Store::OpenActive(const std::filesystem::path& path) {
 bool Store::OpenActive(const StoreDef& def) {
   return Active().Open(def);
 }
-void Store::CloseActive() {
-  Active().Close();
+bool Store::CloseActive() {
+  return Active().Close();
 }
 
 }  // namespace engine
