@@ -5,7 +5,7 @@ JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX   ?= /usr/local
 
-.PHONY: all help deps configure build play test bench install format clean
+.PHONY: all help deps configure build play test bench install format clean killtest
 
 # a plain `make` builds the game (build/pegstorm) and says what else there is
 all: build help
@@ -16,6 +16,7 @@ help:
 	@echo "make bench    build the benchmarks in Release and run them"
 	@echo "make install  install pegstorm and its assets under PREFIX (now $(PREFIX)): bin/, share/pegstorm/"
 	@echo "make format   clang-format every C++ file"
+	@echo "make killtest the game killed and restarted KILLS=$(KILLS) times; the save checked after each"
 	@echo "make clean    remove the build folders"
 	@echo "variables: BUILD=$(BUILD) JOBS=$(JOBS) SANITIZE=$(SANITIZE) CMAKE_FLAGS=..."
 
@@ -44,6 +45,11 @@ bench:
 	  -DPEGSTORM_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do echo "== $$b"; $$b; done
+
+# the kill loop: the autoplayer's game SIGKILLed at random moments and restarted on one save
+KILLS ?= 500
+killtest: build
+	@scripts/killtest --kills $(KILLS) --bin $(BUILD)/pegstorm
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i

@@ -37,7 +37,8 @@ struct CommandLine {
   std::optional<double> screenshotAt;  // --screenshot-at SECONDS
   bool checkTables = false;            // --check-tables [DIR]
   std::string checkTablesDir;
-  bool autobuy = false;  // --autobuy
+  bool autobuy = false;     // --autobuy
+  std::string earningsLog;  // --earnings-log FILE: the money's start and rises, for the kill loop
   std::string script;    // --script FILE: play a script of actions (headless; runs until it ends)
   bool profile = false;  // --profile: print the frame profile at the end
 
