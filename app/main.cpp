@@ -36,6 +36,7 @@
 #include "pinball/model/auto_buy.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
+#include "play/script_player.h"
 #include "refdata/check_tables.h"
 #include "refdata/ref_creact_ball.h"
 #include "refdata/ref_data_mgr.h"
@@ -104,6 +105,16 @@ int main(int argc, char** argv) {
   // goes to its file; --verbose echoes it as well.
   engine::Debug::SetEchoToStderr(cl.verbose);
   if (!cl.assetsDir.empty()) engine::Resources::SetRoot(cl.assetsDir);
+  // a script is read before anything starts: a bad line stops the program at once
+  std::unique_ptr<pegstorm::ScriptPlayer> script;
+  if (!cl.script.empty()) {
+    script = std::make_unique<pegstorm::ScriptPlayer>();
+    std::string error;
+    if (!script->Load(cl.script, error)) {
+      std::fprintf(stderr, "pegstorm: %s\n", error.c_str());
+      return 1;
+    }
+  }
 
   if (cl.checkTables) {
     std::filesystem::path dir = cl.checkTablesDir.empty()
@@ -125,6 +136,7 @@ int main(int argc, char** argv) {
                  engine::Debug::LastError().c_str());
     return 1;
   }
+  if (script) script->ApplyGiven(engine::Store::Active());
   engine::Random::Seed(cl.seed ? *cl.seed
                                : static_cast<std::uint64_t>(
                                      std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -167,7 +179,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::FrameRenderer> renderer;
   engine::PixelBuffer picture;
   const bool wantShot = !cl.screenshot.empty();
-  if (windowed || wantShot) {
+  if (windowed || wantShot || (script && script->HasShots())) {
     assets = std::make_unique<engine::SdlDrawAssets>();
     renderer = std::make_unique<engine::FrameRenderer>(assets.get());
     // bands of the picture on a few cores (the picture is the same on one)
@@ -199,6 +211,15 @@ int main(int argc, char** argv) {
       if (previous) previous();
       player->Tick();
     };
+  }
+  if (script) {
+    script->SetShotFn([&](const std::string& file, std::string& error) {
+      renderer->Render(picture);
+      if (engine::WritePng(picture, file)) return true;
+      error = engine::Debug::LastError();
+      return false;
+    });
+    slots.input = [player = script.get()] { player->Tick(); };
   }
   auto takeShot = [&] {
     shotTaken = true;
@@ -252,6 +273,7 @@ int main(int argc, char** argv) {
       if (frame == 1) PrintStartReport(save);
       if (engine::Application::QuitRequested()) break;
       if (frame >= frames) break;
+      if (script && script->Done()) break;
       if (cl.realtime) {
         std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * cl.frameDt));
       }
@@ -293,5 +315,9 @@ int main(int argc, char** argv) {
   window.Close();
   engine::Scene::Clear();
   engine::Store::CloseActive();
-  return shotFailed ? 1 : 0;
+  if (script && !script->Done())
+    std::fprintf(stderr, "pegstorm: %s: the run ended at line %d, before the script did\n",
+                 cl.script.c_str(), script->CurrentLine());
+  if (script && script->Failed()) std::fprintf(stderr, "pegstorm: %s\n", script->Error().c_str());
+  return shotFailed || (script && (script->Failed() || !script->Done())) ? 1 : 0;
 }

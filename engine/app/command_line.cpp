@@ -45,6 +45,11 @@ const char* Usage() {
          "                         pillars, unlocks the cheapest affordable thing, watches "
          "offered\n"
          "                         advertisements; prints what the board did at the end\n"
+         "  --script FILE          play a script of player actions headless (wait, tap, press, "
+         "drag,\n"
+         "                         expect, until, shot, tree; see tests/scripts/): the run lasts\n"
+         "                         until it ends; a bad line or a failed expect exits with status "
+         "1\n"
          "  --profile              print the time spent in each step of the frame at the end\n"
          "  --verbose              echo the log (also written to pegstorm.log beside the save)\n"
          "Unknown options and bad values print the reason and this text and exit with status 2.\n";
@@ -152,6 +157,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--size needs WxH with each side from 64 to 8192, e.g. 540x960");
       c.width = w;
       c.height = h;
+    } else if (a == "--script") {
+      if (!value(c.script) || c.script.empty()) return fail("--script needs a file");
+      c.headless = true;
     } else if (a == "--check-tables") {
       c.checkTables = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) c.checkTablesDir = args[++i];
@@ -160,12 +168,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (c.screenshotAt && c.screenshot.empty()) return fail("--screenshot-at needs --screenshot");
+  if (!c.script.empty() && c.autobuy)
+    return fail("--script and --autobuy are two players: choose one");
 
   // The headless run: --frames, else --seconds (default 5) counted in frames of the frame time, so
   // that a run's length does not depend on how the game clock rounds.
   const std::string dtText = Format("{0}", c.frameDt);
   if (c.frames) {
     c.headlessFrames = *c.frames;
+  } else if (!c.script.empty() && !c.seconds) {
+    c.headlessFrames = CommandLine::kMaxFrames;  // a script ends the run itself
   } else {
     const double seconds = c.seconds.value_or(CommandLine::kDefaultHeadlessSeconds);
     auto n = FramesOf(seconds, c.frameDt);

@@ -38,6 +38,7 @@ struct CommandLine {
   bool checkTables = false;            // --check-tables [DIR]
   std::string checkTablesDir;
   bool autobuy = false;  // --autobuy
+  std::string script;    // --script FILE: play a script of actions (headless; runs until it ends)
   bool profile = false;  // --profile: print the frame profile at the end
 
   // The headless run worked out from the options above (set when the line is accepted):
