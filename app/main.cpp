@@ -44,6 +44,7 @@
 #include "refdata/ref_pinball_mouth_data.h"
 #include "refdata/ref_shop.h"
 #include "refdata/ref_units.h"
+#include "ui/window_mgr.h"
 
 namespace {
 
@@ -81,6 +82,27 @@ void PrintStartReport(const std::filesystem::path& save) {
   std::printf("pegstorm: save %s\n", save.c_str());
   std::printf("pegstorm: log %s\n", engine::Debug::LogFilePath().c_str());
   std::fflush(stdout);
+}
+
+// The window's size and place: the remembered ones unless --size gives the size.
+engine::WindowSettings WindowPlace(const engine::CommandLine& cl, const std::string& placeFile) {
+  engine::WindowSettings s;
+  s.width = cl.width;
+  s.height = cl.height;
+  if (!cl.sizeGiven) engine::LoadWindowPlacement(placeFile, s);
+  s.vsyncCount = engine::Application::VSyncCount();
+  s.sleepTimeout = engine::Application::SleepTimeout();
+  return s;
+}
+
+// --window NAME, after the first frame (the main window is open by then); false when the game
+// has no window of that name.
+bool OpenNamedWindow(const std::string& name) {
+  if (name.empty()) return true;
+  auto& windows = pegstorm::WindowMgr::Instance();
+  if (!windows.GetWindow(name)) return false;
+  windows.OpenWindow(name);
+  return true;
 }
 
 }  // namespace
@@ -149,14 +171,14 @@ int main(int argc, char** argv) {
   pegstorm::BeforeFirstFrame();
 
   engine::Screen::SetSize(cl.width, cl.height);
+  const std::string placeFile = (save.parent_path() / "window.txt").string();
   engine::SdlWindow window;
   bool windowed = false;
   if (!cl.headless) {
     if (!engine::DisplayAvailable()) {
       std::printf(
           "pegstorm: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); running headless\n");
-    } else if (!window.Open({cl.width, cl.height, engine::Application::VSyncCount(),
-                             engine::Application::SleepTimeout(), "Pegstorm"})) {
+    } else if (!window.Open(WindowPlace(cl, placeFile))) {
       std::printf("pegstorm: the window did not open (%s); running headless\n",
                   engine::Debug::LastError().c_str());
     } else {
@@ -228,6 +250,7 @@ int main(int argc, char** argv) {
   const std::int64_t shotFrame = cl.shotFrame;
   auto start = std::chrono::steady_clock::now();
   std::int64_t frame = 0;
+  bool noWindow = false;  // --window named no window
   if (windowed) {
     // Real time until the window closes (or --seconds/--frames of game time pass).
     auto last = std::chrono::steady_clock::now();
@@ -242,7 +265,8 @@ int main(int argc, char** argv) {
         takeShot();
       window.Present(picture);
       if (frame == 1) PrintStartReport(save);
-      if (engine::Application::QuitRequested()) break;
+      if (frame == 1 && !OpenNamedWindow(cl.window)) noWindow = true;
+      if (engine::Application::QuitRequested() || noWindow) break;
       // real-time frames vary in length: --seconds is read off the game clock here
       if (cl.frames && frame >= *cl.frames) break;
       if (cl.seconds && engine::Time::TimeSinceStart() >= *cl.seconds) break;
@@ -259,7 +283,8 @@ int main(int argc, char** argv) {
       ++frame;
       if (drawThisFrame) takeShot();
       if (frame == 1) PrintStartReport(save);
-      if (engine::Application::QuitRequested()) break;
+      if (frame == 1 && !OpenNamedWindow(cl.window)) noWindow = true;
+      if (engine::Application::QuitRequested() || noWindow) break;
       if (frame >= frames) break;
       if (script && script->Done()) break;
       if (cl.realtime) {
@@ -298,9 +323,16 @@ int main(int argc, char** argv) {
   }
   renderer.reset();
   assets.reset();
+  if (engine::WindowSettings place; window.Placement(place))
+    engine::SaveWindowPlacement(placeFile, place);
   window.Close();
   engine::Scene::Clear();
   engine::Store::CloseActive();
+  if (noWindow) {
+    std::fprintf(stderr, "pegstorm: --window %s: there is no window of that name\n",
+                 cl.window.c_str());
+    return 2;
+  }
   if (script && !script->Done())
     std::fprintf(stderr, "pegstorm: %s: the run ended at line %d, before the script did\n",
                  cl.script.c_str(), script->CurrentLine());

@@ -31,8 +31,12 @@ const char* Usage() {
          "  --assets DIR           the assets folder (default: the one next to the binary or the\n"
          "                         source tree, or ../share/pegstorm/assets of an installed "
          "binary)\n"
-         "  --size WxH             window size, and the drawing size of screenshots (default "
-         "540x960)\n"
+         "  --size WxH             the size the game draws at, in the window and in screenshots\n"
+         "                         (default 540x960); the window scales it to fit and keeps its\n"
+         "                         own size and place between runs\n"
+         "  --window NAME          open the window NAME (its class, e.g. FlyRewardWindow) once "
+         "the\n"
+         "                         game has started, for screenshots and tests\n"
          "  --screenshot FILE.png  draw one frame off-screen and write it as a PNG (headless: the\n"
          "                         last frame)\n"
          "  --screenshot-at S      ... the frame at S seconds of game time (a run that ends "
@@ -157,6 +161,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--size needs WxH with each side from 64 to 8192, e.g. 540x960");
       c.width = w;
       c.height = h;
+      c.sizeGiven = true;
+    } else if (a == "--window") {
+      // a window's name is its class name: nothing else may reach the template path
+      auto isNameChar = [](char ch) {
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+               ch == '_';
+      };
+      if (!value(c.window) || c.window.empty() || c.window.size() > 64 ||
+          !std::all_of(c.window.begin(), c.window.end(), isNameChar))
+        return fail("--window needs a window's name (letters, digits, _), e.g. RatingWindow");
     } else if (a == "--script") {
       if (!value(c.script) || c.script.empty()) return fail("--script needs a file");
       c.headless = true;
