@@ -4,8 +4,10 @@ SANITIZE ?= OFF
 JOBS     ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX   ?= /usr/local
+WEB      ?= build-web
+WEB_PORT ?= 8080
 
-.PHONY: all help deps configure build play test bench install format clean
+.PHONY: all help deps configure build play test bench install format clean web web-serve test-web
 
 # a plain `make` builds the game (build/pegstorm) and says what else there is
 all: build help
@@ -15,6 +17,9 @@ help:
 	@echo "make test     build and run every test (a short summary; failures in full)"
 	@echo "make bench    build the benchmarks in Release and run them"
 	@echo "make install  install pegstorm and its assets under PREFIX (now $(PREFIX)): bin/, share/pegstorm/"
+	@echo "make web      the game as one web page: $(WEB)/index.html, opened from the file system"
+	@echo "make web-serve  the same page served on http://127.0.0.1:$(WEB_PORT)/"
+	@echo "make test-web the web build's tests: the wasm game under node against the native one, the page in headless Chromium"
 	@echo "make format   clang-format every C++ file"
 	@echo "make clean    remove the build folders"
 	@echo "variables: BUILD=$(BUILD) JOBS=$(JOBS) SANITIZE=$(SANITIZE) CMAKE_FLAGS=..."
@@ -45,8 +50,32 @@ bench:
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do echo "== $$b"; $$b; done
 
+# The web build: emscripten from Debian, Box2D and SQLite compiled from Debian's sources (laid out
+# in $(WEB)/src by scripts/web-sources); one page with everything inside, and the same game for node.
+# Emscripten's JavaScript optimiser imports acorn from Debian's node modules.
+WEB_ABS = $(abspath $(WEB))
+web:
+	@scripts/install-deps --web
+	@scripts/web-sources $(WEB)/src
+	@NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B $(WEB)/cmake -G Ninja \
+	  -DPEGSTORM_BOX2D_DIR=$(WEB_ABS)/src/box2d -DPEGSTORM_SQLITE_DIR=$(WEB_ABS)/src/sqlite \
+	  -DPEGSTORM_WEB_OUT=$(WEB_ABS) >/dev/null
+	@NODE_PATH=/usr/share/nodejs cmake --build $(WEB)/cmake -j $(JOBS)
+	@echo "web: $(WEB)/index.html ($$(du -h $(WEB)/index.html | cut -f1), open it in a browser), $(WEB)/pegstorm.js (node $(WEB)/pegstorm.js --help)"
+
+web-serve: web
+	@echo "web: http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops it)"
+	@cd $(WEB) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
+# Out of make test: the wasm build alone takes minutes of compiling on a small machine.
+test-web: web build
+	@cd web && npm ci --no-audit --no-fund --loglevel=error
+	@PEGSTORM_NATIVE=$(BUILD)/pegstorm_webrun PEGSTORM_WASM=$(WEB)/pegstorm.js PEGSTORM_SECONDS=60 \
+	  PEGSTORM_SEED=1 node --test --test-reporter=spec web/tests/node_vs_native.mjs
+	@PEGSTORM_WEB_PAGE=$(WEB)/index.html node --test --test-reporter=spec web/tests/browser.mjs
+
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(WEB) web/node_modules

@@ -34,6 +34,7 @@
 #include "pinball/model/auto_buy.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
+#include "play/script_player.h"
 #include "refdata/check_tables.h"
 #include "refdata/ref_creact_ball.h"
 #include "refdata/ref_data_mgr.h"
@@ -43,6 +44,7 @@
 #include "refdata/ref_pinball_mouth_data.h"
 #include "refdata/ref_shop.h"
 #include "refdata/ref_units.h"
+#include "ui/window_mgr.h"
 
 namespace {
 
@@ -82,6 +84,27 @@ void PrintStartReport(const std::filesystem::path& save) {
   std::fflush(stdout);
 }
 
+// The window's size and place: the remembered ones unless --size gives the size.
+engine::WindowSettings WindowPlace(const engine::CommandLine& cl, const std::string& placeFile) {
+  engine::WindowSettings s;
+  s.width = cl.width;
+  s.height = cl.height;
+  if (!cl.sizeGiven) engine::LoadWindowPlacement(placeFile, s);
+  s.vsyncCount = engine::Application::VSyncCount();
+  s.sleepTimeout = engine::Application::SleepTimeout();
+  return s;
+}
+
+// --window NAME, after the first frame (the main window is open by then); false when the game
+// has no window of that name.
+bool OpenNamedWindow(const std::string& name) {
+  if (name.empty()) return true;
+  auto& windows = pegstorm::WindowMgr::Instance();
+  if (!windows.GetWindow(name)) return false;
+  windows.OpenWindow(name);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -102,6 +125,16 @@ int main(int argc, char** argv) {
   // goes to its file; --verbose echoes it as well.
   engine::Debug::SetEchoToStderr(cl.verbose);
   if (!cl.assetsDir.empty()) engine::Resources::SetRoot(cl.assetsDir);
+  // a script is read before anything starts: a bad line stops the program at once
+  std::unique_ptr<pegstorm::ScriptPlayer> script;
+  if (!cl.script.empty()) {
+    script = std::make_unique<pegstorm::ScriptPlayer>();
+    std::string error;
+    if (!script->Load(cl.script, error)) {
+      std::fprintf(stderr, "pegstorm: %s\n", error.c_str());
+      return 1;
+    }
+  }
 
   if (cl.checkTables) {
     std::filesystem::path dir = cl.checkTablesDir.empty()
@@ -123,6 +156,7 @@ int main(int argc, char** argv) {
                  engine::Debug::LastError().c_str());
     return 1;
   }
+  if (script) script->ApplyGiven(engine::Store::Active());
   engine::Random::Seed(cl.seed ? *cl.seed
                                : static_cast<std::uint64_t>(
                                      std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -137,14 +171,14 @@ int main(int argc, char** argv) {
   pegstorm::BeforeFirstFrame();
 
   engine::Screen::SetSize(cl.width, cl.height);
+  const std::string placeFile = (save.parent_path() / "window.txt").string();
   engine::SdlWindow window;
   bool windowed = false;
   if (!cl.headless) {
     if (!engine::DisplayAvailable()) {
       std::printf(
           "pegstorm: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); running headless\n");
-    } else if (!window.Open({cl.width, cl.height, engine::Application::VSyncCount(),
-                             engine::Application::SleepTimeout(), "Pegstorm"})) {
+    } else if (!window.Open(WindowPlace(cl, placeFile))) {
       std::printf("pegstorm: the window did not open (%s); running headless\n",
                   engine::Debug::LastError().c_str());
     } else {
@@ -157,7 +191,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<engine::FrameRenderer> renderer;
   engine::PixelBuffer picture;
   const bool wantShot = !cl.screenshot.empty();
-  if (windowed || wantShot) {
+  if (windowed || wantShot || (script && script->HasShots())) {
     assets = std::make_unique<engine::SdlDrawAssets>();
     renderer = std::make_unique<engine::FrameRenderer>(assets.get());
   }
@@ -188,6 +222,15 @@ int main(int argc, char** argv) {
       player->Tick();
     };
   }
+  if (script) {
+    script->SetShotFn([&](const std::string& file, std::string& error) {
+      renderer->Render(picture);
+      if (engine::WritePng(picture, file)) return true;
+      error = engine::Debug::LastError();
+      return false;
+    });
+    slots.input = [player = script.get()] { player->Tick(); };
+  }
   auto takeShot = [&] {
     shotTaken = true;
     if (engine::WritePng(picture, cl.screenshot)) {
@@ -207,6 +250,7 @@ int main(int argc, char** argv) {
   const std::int64_t shotFrame = cl.shotFrame;
   auto start = std::chrono::steady_clock::now();
   std::int64_t frame = 0;
+  bool noWindow = false;  // --window named no window
   if (windowed) {
     // Real time until the window closes (or --seconds/--frames of game time pass).
     auto last = std::chrono::steady_clock::now();
@@ -221,7 +265,8 @@ int main(int argc, char** argv) {
         takeShot();
       window.Present(picture);
       if (frame == 1) PrintStartReport(save);
-      if (engine::Application::QuitRequested()) break;
+      if (frame == 1 && !OpenNamedWindow(cl.window)) noWindow = true;
+      if (engine::Application::QuitRequested() || noWindow) break;
       // real-time frames vary in length: --seconds is read off the game clock here
       if (cl.frames && frame >= *cl.frames) break;
       if (cl.seconds && engine::Time::TimeSinceStart() >= *cl.seconds) break;
@@ -238,8 +283,10 @@ int main(int argc, char** argv) {
       ++frame;
       if (drawThisFrame) takeShot();
       if (frame == 1) PrintStartReport(save);
-      if (engine::Application::QuitRequested()) break;
+      if (frame == 1 && !OpenNamedWindow(cl.window)) noWindow = true;
+      if (engine::Application::QuitRequested() || noWindow) break;
       if (frame >= frames) break;
+      if (script && script->Done()) break;
       if (cl.realtime) {
         std::this_thread::sleep_until(start + std::chrono::duration<double>(frame * cl.frameDt));
       }
@@ -276,8 +323,19 @@ int main(int argc, char** argv) {
   }
   renderer.reset();
   assets.reset();
+  if (engine::WindowSettings place; window.Placement(place))
+    engine::SaveWindowPlacement(placeFile, place);
   window.Close();
   engine::Scene::Clear();
   engine::Store::CloseActive();
-  return shotFailed ? 1 : 0;
+  if (noWindow) {
+    std::fprintf(stderr, "pegstorm: --window %s: there is no window of that name\n",
+                 cl.window.c_str());
+    return 2;
+  }
+  if (script && !script->Done())
+    std::fprintf(stderr, "pegstorm: %s: the run ended at line %d, before the script did\n",
+                 cl.script.c_str(), script->CurrentLine());
+  if (script && script->Failed()) std::fprintf(stderr, "pegstorm: %s\n", script->Error().c_str());
+  return shotFailed || (script && (script->Failed() || !script->Done())) ? 1 : 0;
 }

@@ -108,7 +108,12 @@ void PlayerInfo::UpLevel() {
   SetPlayerLevel(m_PlayerLevel + 1);
   SetBasisData();
   SetCurrentHp(hp);
-  SetPlayerIsDie(false);
+  // A level-up of a dead hero brings it back: as a revival, so that the board's squares (which
+  // turn into healing squares while the hero is dead) and the hero's pose follow.
+  if (m_PlayerIsDie) {
+    Revival();
+    View().PlayEffect(PlayerEffect::Resurrection);
+  }
 }
 
 void PlayerInfo::ShowStateText(float value, bool gain) const {

@@ -8,9 +8,11 @@
 //   pm.Hit(12);                             // an enemy projectile
 //   pm.Updata();                            // per frame, last
 //
-// Seams for later views: the hero view registers with SetPlayerView (until then effects, texts
-// and throws are not shown, and a pickup completes at once); the battlefield view registers its
-// pause gate with SetCreactEnemyGate (until then the gate is open). Main thread only.
+// A model includes no view: the battlefield's view manager installs the hero's creation
+// (SetCreactPlayerHook: the hero's object and its PlayerView, registered with SetPlayerView) and
+// its pause gate (SetCreactEnemyGate: BattlefieldViewMgr.IsCreactEnemy, the gate the board
+// reads). Without them the model runs headless: effects, texts and throws are not shown, a pickup
+// completes at once and the gate is open. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -30,8 +32,10 @@ class PlayerMgr : public Singleton<PlayerMgr> {
 
   // Creates the model, the hero (CreactPlayer) and registers for CreactBattleSkill.
   void Init();
-  // Creating the hero's scene object is the hero view's part: it registers with SetPlayerView.
-  void CreactPlayer() {}
+  // Creates the hero's object and view through the creation hook (nothing without one).
+  void CreactPlayer() {
+    if (creactPlayer_) creactPlayer_();
+  }
   void InitMsg();
   void ClearMsg();
   void Clear() { ClearMsg(); }
@@ -54,9 +58,12 @@ class PlayerMgr : public Singleton<PlayerMgr> {
   // BattlefieldViewMgr.IsCreactEnemy; an empty function removes it (the gate is then open).
   void SetCreactEnemyGate(std::function<bool()> gate) { isCreactEnemy_ = std::move(gate); }
   bool IsCreactEnemy() const { return !isCreactEnemy_ || isCreactEnemy_(); }
+  // Called by CreactPlayer during Init, after the model exists.
+  void SetCreactPlayerHook(std::function<void()> hook) { creactPlayer_ = std::move(hook); }
 
  private:
   std::function<bool()> isCreactEnemy_;
+  std::function<void()> creactPlayer_;
   bool registered_ = false;
 };
 

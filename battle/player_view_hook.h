@@ -35,9 +35,14 @@ class IPlayerView {
     done();
   }
   // One throw of a volley (index from 1); the view removes the weapon from the stock when it
-  // finds a target for it.
-  virtual void PlayAttackBombAnimator(const BombInfo* /*info*/, int /*index*/) {}
-  virtual void PlayAttackSwordAnimator(const SwordInfo* /*info*/, int /*index*/) {}
+  // finds a target for it and says whether it threw.
+  virtual bool PlayAttackBombAnimator(const BombInfo* /*info*/, int /*index*/) { return false; }
+  virtual bool PlayAttackSwordAnimator(const SwordInfo* /*info*/, int /*index*/) { return false; }
+  // The run while the worlds scroll, and the idle stand when they stop.
+  virtual void PlayRunAnimator() {}
+  virtual void PlayIdleAnimator() {}
+  // Where enemy projectiles aim (the hero's hit effect), in world units; false without a hero.
+  virtual bool HitPoint(engine::Vector3& /*out*/) const { return false; }
 };
 
 }  // namespace pegstorm

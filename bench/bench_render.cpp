@@ -1,15 +1,25 @@
-// The software renderer: one 540 x 960 frame with 300 board shapes (balls, pillars, walls) seen
-// through an orthographic camera and 50 interface texts over them (target <= 4 ms), drawn with the
-// system fonts; and the text cache: the first frame rasterises every distinct glyph, the second
-// none. Warm frames must allocate nothing.
+// The software renderer.
+//   - BM_GameDraw/W/H/threads: the draw of one frame of the whole game (the board at its peak: the
+//     full save's nine floors with a pillar in every slot and 300 balls in play, with whatever
+//     battlefield and windows the game shows), after 12 s of play; only Render is timed. Targets:
+//     540 x 960 <= 4 ms on one thread; 1080 x 1920 <= 8 ms, on several threads if need be.
+//   - BM_Frame300Shapes50Texts: 300 board shapes (balls, pillars, walls) seen through an
+//     orthographic camera and 50 interface texts over them at 540 x 960, drawn with the system
+//     fonts.
+//   - BM_TextCacheFirstAndSecondFrame: the first frame rasterises every distinct glyph, the
+//     second none.
+// Warm frames must allocate nothing.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/full_game.h"
 #include "engine/core/random.h"
 #include "engine/draw/frame_renderer.h"
+#include "engine/draw/png_writer.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/screen.h"
@@ -128,6 +138,41 @@ void BM_TextCacheFirstAndSecondFrame(benchmark::State& state) {
   Scene::Clear();
 }
 BENCHMARK(BM_TextCacheFirstAndSecondFrame)->Unit(benchmark::kMillisecond);
+
+void BM_GameDraw(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  int next = 1;
+  pegstorm::PinballView& view = bench::StartFullGame(w, h);
+  for (int i = 0; i < 600; ++i) bench::PeakFrame(view, next);  // 12 s: 300 balls after 2 s
+  FrameRenderer renderer(&Assets());
+  renderer.SetThreads(static_cast<int>(state.range(2)));
+  PixelBuffer picture;
+  renderer.Render(picture);  // warm: glyphs, images and buffers
+  renderer.Render(picture);
+  // PEGSTORM_BENCH_SHOT=DIR writes the picture measured (DIR/game-WxH.png), to look at
+  if (const char* dir = std::getenv("PEGSTORM_BENCH_SHOT"))
+    WritePng(picture,
+             std::string(dir) + "/game-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+  const auto before = bench::AllocCount();
+  for (auto _ : state) {
+    renderer.Render(picture);
+    benchmark::DoNotOptimize(picture.pixels.data());
+  }
+  state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
+  state.counters["commands"] = static_cast<double>(renderer.stats().commands);
+  state.counters["balls"] = static_cast<double>(view.ballViewInfos.size());
+  state.counters["worldItems"] = renderer.stats().worldItems;
+  state.counters["images"] = renderer.stats().images;
+  state.counters["texts"] = renderer.stats().texts;
+  Scene::Clear();
+}
+BENCHMARK(BM_GameDraw)
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 1})
+    ->Args({1080, 1920, 2})
+    ->Args({1080, 1920, 4})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
@@ -101,7 +102,7 @@ BENCHMARK(BM_StoreGetFloat);
 // One frame: N keys changed, then EndFrame commits them in one transaction. "worst_us" is the
 // slowest single frame: the journal checkpoint's disk flushes land in some frame unless the
 // helper thread takes them (checkpointPages 32, the default) instead of the commit (0).
-void StoreCommit(benchmark::State& state, int checkpointPages) {
+void StoreCommit(benchmark::State& state, int checkpointPages, bool paced = false) {
   const int n = static_cast<int>(state.range(0));
   engine::StoreDef def;
   def.path = g_dir.Fresh("commit.db");
@@ -115,6 +116,12 @@ void StoreCommit(benchmark::State& state, int checkpointPages) {
   double worst = 0;
   std::uint64_t before = bench::AllocCount();
   for (auto _ : state) {
+    if (paced) {
+      // the rest of a 60 Hz frame, in which the helper thread copies the journal
+      state.PauseTiming();
+      std::this_thread::sleep_for(std::chrono::microseconds(16000));
+      state.ResumeTiming();
+    }
     v += 1;
     for (int i = 0; i < n; ++i) s.SetFloat(keys[static_cast<std::size_t>(i * 2)], v);
     auto t0 = std::chrono::steady_clock::now();
@@ -136,7 +143,17 @@ void BM_StoreEndFrameCommit(benchmark::State& state) {
 void BM_StoreEndFrameCommit_InlineCheckpoint(benchmark::State& state) {
   StoreCommit(state, 0);
 }
+// The game's own rhythm: one commit per 60 Hz frame (the frame's other work replaced by a sleep
+// outside the timing), so the helper thread has the gaps a real run leaves it.
+void BM_StoreEndFrameCommit_60Hz(benchmark::State& state) {
+  StoreCommit(state, engine::StoreDef{}.checkpointPages, true);
+}
 BENCHMARK(BM_StoreEndFrameCommit)->Arg(1)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreEndFrameCommit_60Hz)
+    ->Arg(20)
+    ->Arg(200)
+    ->Iterations(600)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StoreEndFrameCommit_InlineCheckpoint)
     ->Arg(1)
     ->Arg(20)

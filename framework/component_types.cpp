@@ -1,6 +1,8 @@
 #include "framework/component_types.h"
 
 #include "ads/ad_manager.h"
+#include "battle/animator_pose.h"
+#include "battle/enemy_control.h"
 #include "engine/anim/anim.h"
 #include "engine/app/application.h"
 #include "engine/physics/physics.h"
@@ -64,6 +66,9 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<FlyRewardWindow>(FlyRewardWindow::kTypeName);
   ComponentRegistry::Register<RatingWindow>(RatingWindow::kTypeName);
   ComponentRegistry::Register<SettingWindow>(SettingWindow::kTypeName);
+  // ---- the battle: enemies' attack points, the figures' poses
+  ComponentRegistry::Register<EnemyControl>(EnemyControl::kTypeName);
+  ComponentRegistry::Register<AnimatorPose>(AnimatorPose::kTypeName);
 }
 
 void InstallFrameSteps() {

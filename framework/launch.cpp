@@ -8,6 +8,10 @@
 #include <clocale>
 #include <locale>
 
+#include "battle/battle_mgr.h"
+#include "battle/battlefield_mgr.h"
+#include "battle/battlefield_view_mgr.h"
+#include "battle/enemy_mgr.h"
 #include "battle/player_mgr.h"
 #include "engine/app/application.h"
 #include "framework/co_delegator.h"
@@ -31,11 +35,30 @@
 
 namespace pegstorm {
 
+namespace {
+// The per-frame steps, in order: camera, advertisement timers, battlefield, board model, board
+// view, enemies, hero. Update runs exactly this table, so its names are what runs.
+struct FrameStep {
+  const char* name;
+  void (*run)();
+};
+constexpr FrameStep kFrameSteps[] = {
+    {"CameraMgr.Updata", [] { CameraMgr::Instance().Updata(); }},
+    {"AdMgr.Updata", [] { AdMgr::Instance().Updata(); }},
+    {"BattlefieldMgr.Updata", [] { BattlefieldMgr::Instance().Updata(); }},
+    {"PinballMgr.Updata", [] { PinballMgr::Instance().Updata(); }},
+    {"PinballViewMgr.Updata", [] { PinballViewMgr::Instance().Updata(); }},
+    {"EnemyMgr.Update", [] { EnemyMgr::Instance().Update(); }},
+    {"PlayerMgr.Updata", [] { PlayerMgr::Instance().Updata(); }},
+};
+}  // namespace
+
 const std::vector<std::string>& Launch::FrameOrder() {
-  // camera, advertisement timers, battlefield, board model, board view, enemies, hero
-  static const std::vector<std::string> order = {"CameraMgr.Updata", "AdMgr.Updata",
-                                                 "PinballMgr.Updata", "PinballViewMgr.Updata",
-                                                 "PlayerMgr.Updata"};
+  static const std::vector<std::string> order = [] {
+    std::vector<std::string> names;
+    for (const FrameStep& s : kFrameSteps) names.emplace_back(s.name);
+    return names;
+  }();
   return order;
 }
 
@@ -72,7 +95,7 @@ void Launch::InitLogic() {
   };
   init("ObjectPool", ObjectPool::Instance());
   init("WindowMgr", WindowMgr::Instance());
-  // BattleMgr
+  init("BattleMgr", BattleMgr::Instance());
   init("GradeMgr", GradeMgr::Instance());
   init("CurrencyMgr", CurrencyMgr::Instance());
   init("ScoreMgr", ScoreMgr::Instance());
@@ -82,28 +105,26 @@ void Launch::InitLogic() {
   init("SettingsMgr", SettingsMgr::Instance());
   init("AdMgr", AdMgr::Instance());
   init("TutorialMgr", TutorialMgr::Instance());
-  // BattlefieldMgr
+  init("BattlefieldMgr", BattlefieldMgr::Instance());
   init("PinballMgr", PinballMgr::Instance());
   init("CameraMgr", CameraMgr::Instance());
-  // BattlefieldViewMgr
+  // the battlefield view before the hero (it installs the hero's creation) and the enemies
+  init("BattlefieldViewMgr", BattlefieldViewMgr::Instance());
   init("PlayerMgr", PlayerMgr::Instance());
   init("PinballViewMgr", PinballViewMgr::Instance());
-  // EnemyMgr
+  init("EnemyMgr", EnemyMgr::Instance());
   GameStateMgr::Instance().SwitchState(GameState::Main);
 }
 
 void Launch::Update() {
-  CameraMgr::Instance().Updata();
-  AdMgr::Instance().Updata();
-  // BattlefieldMgr.Updata
-  PinballMgr::Instance().Updata();
-  PinballViewMgr::Instance().Updata();
-  // EnemyMgr.Update
-  PlayerMgr::Instance().Updata();
+  for (const FrameStep& s : kFrameSteps) {
+    if (stepHook_) stepHook_(s.name);
+    s.run();
+  }
 }
 
 void Launch::OnApplicationQuit() {
-  // EnemyMgr.Exit
+  EnemyMgr::Instance().Exit();
   TutorialMgr::Instance().ExitGame();
 }
 

@@ -23,6 +23,8 @@ class Launch : public SingletonMonoBehavior<Launch> {
   const std::vector<std::string>& InitialisedManagers() const { return initialised_; }
   // Names of the per-frame steps, in the order Update calls them.
   static const std::vector<std::string>& FrameOrder();
+  // Called with each step's name just before Update runs it (tests; nullptr: none).
+  void SetStepHook(void (*hook)(const char* step)) { stepHook_ = hook; }
 
  protected:
   // Its own creation step: replaces the duplicate check of SingletonMonoBehavior.
@@ -35,6 +37,7 @@ class Launch : public SingletonMonoBehavior<Launch> {
   void InitClient();
   void InitLogic();
   std::vector<std::string> initialised_;
+  void (*stepHook_)(const char*) = nullptr;
 };
 
 }  // namespace pegstorm

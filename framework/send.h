@@ -60,7 +60,9 @@ class Send : public BaseSend<SendType, Send> {
   // The one payload of length 0, shared by every message without data.
   static SendPayload EmptyPayload() {
     static std::any storage;  // never read: only gives the empty array an address of its own
-    return SendPayload(&storage, 0);
+    // a typed count: a literal 0 also converts to a pointer, and libc++ 14 then cannot choose
+    // between (pointer, count) and (first, last)
+    return SendPayload(&storage, std::size_t{0});
   }
 
   // Element `index` of a payload as V. A payload shorter than the message's contract or holding

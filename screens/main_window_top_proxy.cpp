@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/enemy_mgr.h"
 #include "battle/player_mgr.h"
 #include "engine/core/format.h"
 #include "engine/tween/tween.h"
@@ -15,7 +16,8 @@ namespace pegstorm {
 
 namespace {
 constexpr const char* kOwner = "MainWindowTopProxy";
-// The battle's stored count of this world's enemies still to come (written by the enemy manager).
+// The battle's stored count of this world's enemies still to come, read before the enemy manager
+// runs.
 constexpr const char* kEnemyCountKey = "SaveArriveWorldEnemyCount";
 }  // namespace
 
@@ -88,6 +90,9 @@ std::string MainWindowTopProxy::EnemyCountText(int count) {
 }
 
 int MainWindowTopProxy::CurrentEnemyCount() {
+  // The enemy manager's count once it runs (it reads the stored one back into range at start-up);
+  // the stored count before that.
+  if (EnemyMgr::Exists()) return EnemyMgr::Instance().EnemyCount();
   return LocalSave::GetInt(kEnemyCountKey, 1);
 }
 

@@ -45,7 +45,7 @@ class MainWindowTopProxy {
 
   // "99+" from 100 on, else the count.
   static std::string EnemyCountText(int count);
-  // The enemies of this world still to come, as the battle stores it.
+  // The enemies of this world still to come (EnemyMgr.EnemyCount; the stored count before it runs).
   static int CurrentEnemyCount();
 };
 

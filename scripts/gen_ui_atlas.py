@@ -310,6 +310,10 @@ PANELS = {
 }
 # the pivot of a frame where it is not the centre: the finger's tip
 PIVOTS = {"finger": finger_tip()}
+# nine-slice borders (left, bottom, right, top) in pixels: the corners keep their shape however
+# a window stretches the panel
+BORDERS = {"panel": [44, 44, 44, 44], "panel_wide": [40, 40, 40, 40], "button": [40, 40, 40, 40],
+           "button_round": [40, 40, 40, 40], "bar": [30, 30, 30, 30], "tab": [40, 50, 40, 50]}
 
 def draw_cell(shape, w, h):
     """RGBA rows of a w x h cell drawn by `shape` (coordinates in units of the height)."""
@@ -383,6 +387,8 @@ def main():
         for y in range(h):
             rows[y0 + y][x0:x0 + w] = cell[y]
         frames[name] = {"x": x0, "y": y0, "w": w, "h": h, "pivot": PIVOTS.get(name, [0.5, 0.5])}
+        if name in BORDERS:
+            frames[name]["border"] = BORDERS[name]
     write_png(os.path.join(root, "UI.png"), width, height, rows)
     doc = {"image": "UI.png", "width": width, "height": height, "pixelsPerUnit": 100,
            "frames": frames}

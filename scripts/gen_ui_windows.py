@@ -39,10 +39,16 @@ def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=None, stretch=False):
     return {"type": "RectTransform", "fields": f}
 
 
+# the atlas's panel shapes are nine-sliced (their corners keep their shape when stretched)
+SLICED = {"panel", "panel_wide", "button", "button_round", "bar", "tab"}
+
+
 def image(sprite=None, color=INK, raycast=False, **extra):
     f = {"color": list(color), "raycastTarget": raycast}
     if sprite:
         f["sprite"] = "Atlas/UI/" + sprite
+        if sprite in SLICED:
+            f["type"] = "Sliced"
     f.update(extra)
     return {"type": "Image", "fields": f}
 
@@ -229,28 +235,28 @@ def big_button(name, caption, color, pos, width=360, video=True):
 
 
 def fly_reward_window():
-    bg = node("imgBG", [rect((580, 640), (0, 0)), image("panel", PANEL, raycast=True)], [
+    bg = node("imgBG", [rect((580, 660), (0, 0)), image("panel", PANEL, raycast=True)], [
         label("txtTitle", "GOLD", 52, (400, 64), (0, 240), GOLD_TEXT),
-        node("imgRotate", [rect((190, 190), (0, 90))], [
+        node("imgRotate", [rect((190, 190), (0, 95))], [
             icon("imgCoin", "coin", 170),
             icon("imgSpeed", "boost", 170),
         ]),
-        label("txtCoin", "0", 48, (400, 60), (0, -40), GOLD_TEXT),
-        label("txtSpeed", "Balls twice as fast for 3:00", 30, (500, 44), (0, -40)),
-        big_button("btnCoin", "Watch", GREEN, (0, -150)),
-        big_button("btnSpeed", "Watch", GREEN, (0, -150)),
-        node("Clear", [rect((240, 64), (0, -255)), image("button", GREY, raycast=True),
+        label("txtCoin", "0", 48, (400, 60), (0, -35), GOLD_TEXT),
+        label("txtSpeed", "Balls twice as fast for 3:00", 30, (500, 44), (0, -35)),
+        big_button("btnCoin", "Watch", GREEN, (0, -135)),
+        big_button("btnSpeed", "Watch", GREEN, (0, -135)),
+        node("Clear", [rect((240, 64), (0, -235)), image("button", GREY, raycast=True),
                        button()], [label("txtCaption", "No, thanks", 26, (220, 40))]),
     ])
     return window("FlyRewardWindow", POPUP, [bg])
 
 
 def rating_window():
-    bg = node("imgBG", [rect((580, 440), (0, 0)), image("panel", PANEL, raycast=True)], [
-        label("txtTitle", "Enjoying Pegstorm?", 40, (520, 56), (0, 140), GOLD_TEXT),
-        label("txtBody", "A rating helps a lot.", 28, (520, 40), (0, 70)),
-        icon("imgStar", "star", 80, (0, -10)),
-        node("button", [rect((540, 110), (0, -130))], [
+    bg = node("imgBG", [rect((580, 460), (0, 0)), image("panel", PANEL, raycast=True)], [
+        label("txtTitle", "Enjoying Pegstorm?", 40, (520, 56), (0, 150), GOLD_TEXT),
+        label("txtBody", "A rating helps a lot.", 28, (520, 40), (0, 85)),
+        icon("imgStar", "star", 80, (0, 10)),
+        node("button", [rect((540, 110), (0, -110))], [
             big_button("btnYes", "Yes!", GREEN, (-130, 0), width=240, video=False),
             big_button("btnNo", "Not really", GREY, (130, 0), width=240, video=False),
         ]),

@@ -31,8 +31,12 @@ const char* Usage() {
          "  --assets DIR           the assets folder (default: the one next to the binary or the\n"
          "                         source tree, or ../share/pegstorm/assets of an installed "
          "binary)\n"
-         "  --size WxH             window size, and the drawing size of screenshots (default "
-         "540x960)\n"
+         "  --size WxH             the size the game draws at, in the window and in screenshots\n"
+         "                         (default 540x960); the window scales it to fit and keeps its\n"
+         "                         own size and place between runs\n"
+         "  --window NAME          open the window NAME (its class, e.g. FlyRewardWindow) once "
+         "the\n"
+         "                         game has started, for screenshots and tests\n"
          "  --screenshot FILE.png  draw one frame off-screen and write it as a PNG (headless: the\n"
          "                         last frame)\n"
          "  --screenshot-at S      ... the frame at S seconds of game time (a run that ends "
@@ -45,6 +49,11 @@ const char* Usage() {
          "                         pillars, unlocks the cheapest affordable thing, watches "
          "offered\n"
          "                         advertisements; prints what the board did at the end\n"
+         "  --script FILE          play a script of player actions headless (wait, tap, press, "
+         "drag,\n"
+         "                         expect, until, shot, tree; see tests/scripts/): the run lasts\n"
+         "                         until it ends; a bad line or a failed expect exits with status "
+         "1\n"
          "  --profile              print the time spent in each step of the frame at the end\n"
          "  --verbose              echo the log (also written to pegstorm.log beside the save)\n"
          "Unknown options and bad values print the reason and this text and exit with status 2.\n";
@@ -152,6 +161,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return fail("--size needs WxH with each side from 64 to 8192, e.g. 540x960");
       c.width = w;
       c.height = h;
+      c.sizeGiven = true;
+    } else if (a == "--window") {
+      // a window's name is its class name: nothing else may reach the template path
+      auto isNameChar = [](char ch) {
+        return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') ||
+               ch == '_';
+      };
+      if (!value(c.window) || c.window.empty() || c.window.size() > 64 ||
+          !std::all_of(c.window.begin(), c.window.end(), isNameChar))
+        return fail("--window needs a window's name (letters, digits, _), e.g. RatingWindow");
+    } else if (a == "--script") {
+      if (!value(c.script) || c.script.empty()) return fail("--script needs a file");
+      c.headless = true;
     } else if (a == "--check-tables") {
       c.checkTables = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) c.checkTablesDir = args[++i];
@@ -160,12 +182,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (c.screenshotAt && c.screenshot.empty()) return fail("--screenshot-at needs --screenshot");
+  if (!c.script.empty() && c.autobuy)
+    return fail("--script and --autobuy are two players: choose one");
 
   // The headless run: --frames, else --seconds (default 5) counted in frames of the frame time, so
   // that a run's length does not depend on how the game clock rounds.
   const std::string dtText = Format("{0}", c.frameDt);
   if (c.frames) {
     c.headlessFrames = *c.frames;
+  } else if (!c.script.empty() && !c.seconds) {
+    c.headlessFrames = CommandLine::kMaxFrames;  // a script ends the run itself
   } else {
     const double seconds = c.seconds.value_or(CommandLine::kDefaultHeadlessSeconds);
     auto n = FramesOf(seconds, c.frameDt);

@@ -5,8 +5,28 @@
 #include <limits>
 #include <string>
 
+#include "engine/core/detail/float_chars.h"
+
 namespace engine {
 namespace {
+
+// The floating-point to_chars/from_chars of the standard library where it has them, the
+// printf-based stand-ins of detail/float_chars.h where it does not (libc++ 14).
+#if defined(__cpp_lib_to_chars)
+std::to_chars_result ToCharsGeneral(char* first, char* last, double value, int precision) {
+  return std::to_chars(first, last, value, std::chars_format::general, precision);
+}
+std::to_chars_result ToCharsFixed(char* first, char* last, double value, int decimals) {
+  return std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+}
+std::from_chars_result FromCharsGeneral(const char* first, const char* last, double& value) {
+  return std::from_chars(first, last, value, std::chars_format::general);
+}
+#else
+using detail::FromCharsGeneral;
+using detail::ToCharsFixed;
+using detail::ToCharsGeneral;
+#endif
 
 bool IsWhite(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -18,7 +38,7 @@ std::string General(double value, int precision) {
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value == 0) return "0";  // also for negative zero
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, precision);
+  auto res = ToCharsGeneral(buf, buf + sizeof buf, value, precision);
   std::string s(buf, res.ptr);
   auto e = s.find('e');
   if (e != std::string::npos) s[e] = 'E';
@@ -59,7 +79,7 @@ std::string FormatFixed(double value, int decimals) {
   }
   // Beyond 1e18 every double is a whole number: no half can occur.
   char buf[400];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  auto res = ToCharsFixed(buf, buf + sizeof buf, value, decimals);
   return std::string(buf, res.ptr);
 }
 
@@ -186,7 +206,7 @@ bool ParseDouble(std::string_view text, double& out) {
   const char* b = clean.data();
   const char* e = clean.data() + clean.size();
   double v = 0;
-  auto r = std::from_chars(b, e, v, std::chars_format::general);
+  auto r = FromCharsGeneral(b, e, v);
   if (r.ec == std::errc::result_out_of_range) {
     // overflow gives infinity, underflow zero, as the en-US parser does
     bool neg = clean[0] == '-';

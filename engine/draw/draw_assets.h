@@ -38,6 +38,10 @@ class DrawAssets {
   // Rasterises `codepoint` at `pixelSize`. False when no font has the glyph: the renderer then
   // leaves a blank of half the size, so a missing glyph never stops a text.
   virtual bool RasterizeGlyph(char32_t codepoint, int pixelSize, GlyphBitmap& out) = 0;
+  // The same from the bold face; a backend without one answers with the regular glyph.
+  virtual bool RasterizeBoldGlyph(char32_t codepoint, int pixelSize, GlyphBitmap& out) {
+    return RasterizeGlyph(codepoint, pixelSize, out);
+  }
   virtual FontMetrics Metrics(int pixelSize) = 0;
 };
 

@@ -395,6 +395,7 @@ struct BoxRaster {
   // gradients
   Vector2 gdir{};
   Rgba8 solid{};
+  bool whiteTint = false;
 
   // Coverage 0..255 of the pixel whose centre has local coordinates (u, v).
   int Coverage(float u, float v) const {
@@ -464,16 +465,19 @@ namespace {
 // runs from x0 to x1 (cells count from 0; its order along the row does not matter) and spans a
 // height `d` of the row (negative for edges going down). Summed left to right, the cells give each
 // pixel's covered area. Pieces left of the row land on cell 0; right of it, they cover nothing.
-void AddPiece(float* cells, int width, float x0, float x1, float d) {
+// [lo, hi] grows to the cells touched.
+void AddPiece(float* cells, int width, float x0, float x1, float d, int& lo, int& hi) {
   if (x0 > x1) std::swap(x0, x1);
   if (x1 <= 0) {
     cells[0] += d;
+    lo = 0;
     return;
   }
   if (x0 >= static_cast<float>(width)) return;
   if (x0 < 0) {  // the part left of the row adds its share at cell 0
     const float f = -x0 / (x1 - x0);
     cells[0] += d * f;
+    lo = 0;
     d *= 1 - f;
     x0 = 0;
   }
@@ -484,6 +488,8 @@ void AddPiece(float* cells, int width, float x0, float x1, float d) {
   }
   const float fx0 = std::floor(x0), cx1 = std::ceil(x1);
   const int i0 = static_cast<int>(fx0), i1 = static_cast<int>(cx1);
+  lo = std::min(lo, i0);
+  hi = std::max(hi, std::max(i1, i0 + 1));
   if (i1 <= i0 + 1) {
     const float mid = 0.5f * (x0 + x1) - fx0;  // where the piece crosses its one cell
     cells[i0] += d * (1 - mid);
@@ -556,10 +562,11 @@ void DrawList::Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const
           const float l2 = d.x * d.x + d.y * d.y;
           gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
         }
+        // The cells stay zero between rows: each row clears what it touched.
+        std::fill(cells, cells + width + 2, 0.0f);
         for (int y = c.y0; y < c.y1; ++y) {
-          std::fill(cells, cells + width + 2, 0.0f);
           const float top = static_cast<float>(y), bottom = top + 1;
-          bool any = false;
+          int lo = width + 2, hi = -1;
           for (int i = 0, j = cmd.count - 1; i < cmd.count; j = i++) {
             Vector2 a = pts[j], b = pts[i];
             float dir = 1;
@@ -572,17 +579,25 @@ void DrawList::Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const
             const float k = (b.x - a.x) / (b.y - a.y);
             const float xa = a.x + (ya - a.y) * k - static_cast<float>(c.x0);
             const float xb = a.x + (yb - a.y) * k - static_cast<float>(c.x0);
-            AddPiece(cells, width, xa, xb, (yb - ya) * dir);
-            any = true;
+            AddPiece(cells, width, xa, xb, (yb - ya) * dir, lo, hi);
           }
-          if (!any) continue;
+          if (hi < lo) continue;
+          hi = std::min(hi, width + 1);
           std::uint32_t* row = out.Row(y) + c.x0;
+          // Left of `lo` nothing is covered; right of `hi` the sum stays what it is there (the
+          // polygon goes on past the right of the clip, or it is zero).
           float acc = 0;
+          auto coverage = [&](int x) {
+            if (x <= hi) acc += cells[x];
+            return static_cast<int>(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
+          };
           if (ramp) {  // a ramp: every covered pixel its own colour
-            for (int x = 0; x < width; ++x) {
-              acc += cells[x];
-              const int cov = static_cast<int>(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
-              if (cov == 0) continue;
+            for (int x = lo; x < width; ++x) {
+              const int cov = coverage(x);
+              if (cov == 0) {
+                if (x > hi) break;
+                continue;
+              }
               const float px = static_cast<float>(x + c.x0) + 0.5f, py = top + 0.5f;
               const float t = math::Clamp01((px - cmd.paint.from.x) * gdir.x +
                                             (py - cmd.paint.from.y) * gdir.y);
@@ -594,27 +609,34 @@ void DrawList::Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const
               row[x] = Over(row[x], Div255(s.r * cov), Div255(s.g * cov), Div255(s.b * cov),
                             Div255(s.a * cov));
             }
-            continue;
-          }
-          int runStart = 0, runCov = -1;
-          auto flush = [&](int end) {
-            if (runCov <= 0 || end <= runStart) return;
-            if (runCov >= 255)
-              OverSpan(row + runStart, end - runStart, col.r, col.g, col.b, col.a);
-            else
-              OverSpan(row + runStart, end - runStart, Div255(col.r * runCov),
-                       Div255(col.g * runCov), Div255(col.b * runCov), Div255(col.a * runCov));
-          };
-          for (int x = 0; x < width; ++x) {
-            acc += cells[x];
-            const int cov = static_cast<int>(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
-            if (cov != runCov) {
-              flush(x);
-              runStart = x;
-              runCov = cov;
+          } else {
+            int runStart = lo, runCov = -1;
+            auto flush = [&](int end) {
+              if (runCov <= 0 || end <= runStart) return;
+              if (runCov >= 255)
+                OverSpan(row + runStart, end - runStart, col.r, col.g, col.b, col.a);
+              else
+                OverSpan(row + runStart, end - runStart, Div255(col.r * runCov),
+                         Div255(col.g * runCov), Div255(col.b * runCov), Div255(col.a * runCov));
+            };
+            const int last = std::min(width, hi + 1);
+            for (int x = lo; x < last; ++x) {
+              const int cov = coverage(x);
+              if (cov != runCov) {
+                flush(x);
+                runStart = x;
+                runCov = cov;
+              }
+            }
+            if (last < width && runCov > 0) {  // the run goes on to the clip's edge
+              flush(last);
+              runStart = last;
+              flush(width);
+            } else {
+              flush(last);
             }
           }
-          flush(width);
+          std::fill(cells + lo, cells + hi + 1, 0.0f);
         }
         break;
       }
@@ -637,6 +659,8 @@ void DrawList::Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const
           br.gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
         }
         br.solid = Round8(p.color);
+        br.whiteTint =
+            br.solid.r == 255 && br.solid.g == 255 && br.solid.b == 255 && br.solid.a == 255;
         const bool flat = p.kind == PaintKind::Solid;
         const float m = cmd.margin, hx = cmd.hx, hy = cmd.hy, r = cmd.radius;
         const std::uint8_t hard = cmd.hard;

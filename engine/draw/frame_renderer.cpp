@@ -29,6 +29,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_effect.h"
 
 namespace engine {
 namespace {
@@ -218,6 +219,11 @@ struct FrameRenderer::Impl {
     int begin, end, width;
   };
   std::vector<Line> lines;
+  // The label being drawn: its object (for Shadow and Outline effects), pixels per label unit,
+  // and whether its face is bold. Set around each DrawText call.
+  const GameObject* textFx = nullptr;
+  float textFxUnit = 1;
+  bool textBold = false;
 
   explicit Impl(DrawAssets* a) : assets(a) {
     xs.reserve(64);
@@ -290,15 +296,18 @@ struct FrameRenderer::Impl {
     g.alpha = std::move(a);
   }
 
-  const CachedGlyph& Glyph(char32_t cp, int px) {
-    const std::uint64_t key = static_cast<std::uint64_t>(px) << 32 | cp;
+  const CachedGlyph& Glyph(char32_t cp, int px, bool bold) {
+    // code points take 21 bits: bit 31 tells the bold face
+    const std::uint64_t key =
+        static_cast<std::uint64_t>(px) << 32 | cp | (bold ? std::uint64_t{1} << 31 : 0);
     auto it = glyphs.find(key);
     if (it != glyphs.end()) return it->second;
     CachedGlyph g;
     if (assets) {
       ++stats.glyphsRasterized;
       ++totalGlyphs;
-      g.present = assets->RasterizeGlyph(cp, px, g.bitmap);
+      g.present = bold ? assets->RasterizeBoldGlyph(cp, px, g.bitmap)
+                       : assets->RasterizeGlyph(cp, px, g.bitmap);
       if (g.present &&
           g.bitmap.alpha.size() != static_cast<std::size_t>(g.bitmap.width) * g.bitmap.height) {
         g.present = false;  // a backend bug must not read past the mask
@@ -463,7 +472,7 @@ struct FrameRenderer::Impl {
     // --- characters with their colours (markup tags removed) ---
     chars.clear();
     Color stack[8];
-    int depth = 0;
+    int depth = 0, boldDepth = 0;
     Color cur = color;
     for (std::size_t i = 0; i < text.size();) {
       if (markup && text[i] == '<') {
@@ -477,8 +486,11 @@ struct FrameRenderer::Impl {
             cur = {c.r, c.g, c.b, c.a * color.a};
           } else if (tag == "/color") {
             if (depth > 0) cur = stack[--depth];
-          } else if (!(tag == "b" || tag == "/b" || tag == "i" || tag == "/i" ||
-                       tag.rfind("size=", 0) == 0 || tag == "/size")) {
+          } else if (tag == "b") {
+            ++boldDepth;
+          } else if (tag == "/b") {
+            boldDepth = std::max(0, boldDepth - 1);
+          } else if (!(tag == "i" || tag == "/i" || tag.rfind("size=", 0) == 0 || tag == "/size")) {
             known = false;
           }
           if (known) {
@@ -489,7 +501,7 @@ struct FrameRenderer::Impl {
       }
       const char32_t cp = NextCodepoint(text, i);
       if (cp == '\r') continue;
-      const CachedGlyph* g = cp == '\n' ? nullptr : &Glyph(cp, px);
+      const CachedGlyph* g = cp == '\n' ? nullptr : &Glyph(cp, px, textBold || boldDepth > 0);
       chars.push_back({cp, cur, g, g ? g->bitmap.advance : 0});
     }
     // --- lines: explicit breaks, then words wrapped at the box width ---
@@ -533,25 +545,52 @@ struct FrameRenderer::Impl {
     const int a = static_cast<int>(anchor);
     const int row = a / 3, col = a % 3;  // 0 upper/left, 1 middle/centre, 2 lower/right
     float top = row == 0 ? box.yMax() : row == 1 ? box.center().y + total * 0.5f : box.y + total;
-    for (int k = 0; k < count; ++k) {
-      const Line& ln = lines[k];
-      const int baseline = static_cast<int>(std::lround(top)) - m.ascent - k * lineH;
-      float left = col == 0   ? box.x
-                   : col == 1 ? box.center().x - ln.width * 0.5f
-                              : box.xMax() - ln.width;
-      int pen = static_cast<int>(std::lround(left));
-      for (int i = ln.begin; i < ln.end; ++i) {
-        const Ch& ch = chars[i];
-        if (ch.glyph && ch.glyph->present && ch.glyph->bitmap.width > 0) {
-          const int ca = To255(ch.color.a);
-          if (ca > 0) {
-            DrawGlyph(ch.glyph->bitmap, pen, baseline, clip, ch.color);
-            ++stats.glyphsDrawn;
+    // --- the effects under the text (shadows, outlines), then the text ---
+    auto emit = [&](int dx, int dy, const Color* over) {
+      for (int k = 0; k < count; ++k) {
+        const Line& ln = lines[k];
+        const int baseline = static_cast<int>(std::lround(top)) - m.ascent - k * lineH + dy;
+        float left = col == 0   ? box.x
+                     : col == 1 ? box.center().x - ln.width * 0.5f
+                                : box.xMax() - ln.width;
+        int pen = static_cast<int>(std::lround(left)) + dx;
+        for (int i = ln.begin; i < ln.end; ++i) {
+          const Ch& ch = chars[i];
+          if (ch.glyph && ch.glyph->present && ch.glyph->bitmap.width > 0) {
+            const Color c = over ? *over : ch.color;
+            if (To255(c.a) > 0) {
+              DrawGlyph(ch.glyph->bitmap, pen, baseline, clip, c);
+              ++stats.glyphsDrawn;
+            }
           }
+          pen += ch.advance;
         }
-        pen += ch.advance;
+      }
+    };
+    if (textFx) {
+      for (const auto& cp : textFx->components()) {
+        const auto* fx = dynamic_cast<const Shadow*>(cp.get());
+        if (!fx || !fx->enabled() || cp->IsDestroying()) continue;
+        Color ec = fx->effectColor;
+        if (fx->useGraphicAlpha) ec.a *= color.a;
+        auto whole = [&](float v) {  // at least a pixel when asked for any
+          const float p = v * textFxUnit;
+          return p == 0 ? 0
+                        : static_cast<int>(p > 0 ? std::max(1.0f, std::round(p))
+                                                 : std::min(-1.0f, std::round(p)));
+        };
+        const int dx = whole(fx->effectDistance.x), dy = whole(fx->effectDistance.y);
+        if (dynamic_cast<const Outline*>(fx)) {
+          const int ax = std::abs(dx), ay = std::abs(dy);
+          static constexpr int kDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                              {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+          for (const auto& d : kDirs) emit(d[0] * ax, d[1] * ay, &ec);
+        } else {
+          emit(dx, dy, &ec);
+        }
       }
     }
+    emit(0, 0, nullptr);
   }
 
   // ==========================================================================================
@@ -768,7 +807,12 @@ struct FrameRenderer::Impl {
     const int px = std::clamp(static_cast<int>(std::lround(r.fontSize / 100.0f * perUnit)), 0, 256);
     Color c = r.color();
     c.a = r.InheritedAlpha();
+    textFx = &r.gameObject();
+    textFxUnit = perUnit / 100.0f;
+    textBold = r.fontStyle == FontStyle::Bold || r.fontStyle == FontStyle::BoldAndItalic;
     DrawText(r.text(), true, {s0.x, s0.y, 0, 0}, px, c, r.alignment, false, false, 1, clip);
+    textFx = nullptr;
+    textBold = false;
     ++stats.worldItems;
   }
 
@@ -831,13 +875,19 @@ struct FrameRenderer::Impl {
         if (auto* img = dynamic_cast<Image*>(g)) {
           DrawImage(*img, *rt, c, tint, clip);
         } else if (auto* tx = dynamic_cast<Text*>(g)) {
+          textFx = &go;
+          textBold = tx->fontStyle == FontStyle::Bold || tx->fontStyle == FontStyle::BoldAndItalic;
           DrawLabel(tx->text(), tx->supportRichText, *rt, c, tx->fontSize, tint, tx->alignment,
                     tx->horizontalOverflow == HorizontalWrapMode::Wrap,
                     tx->verticalOverflow == VerticalWrapMode::Truncate, tx->lineSpacing, clip);
         } else if (auto* rx = dynamic_cast<RichText*>(g)) {
+          textFx = &go;
+          textBold = rx->fontStyle == FontStyle::Bold || rx->fontStyle == FontStyle::BoldAndItalic;
           DrawLabel(rx->text(), true, *rt, c, rx->fontSize, tint, rx->alignment, false, false, 1,
                     clip);
         }
+        textFx = nullptr;
+        textBold = false;
       }
     }
     for (Transform* child : t.children()) DrawElement(*child, proj, clip);
@@ -892,6 +942,7 @@ struct FrameRenderer::Impl {
     float scale = local.height > 0 ? (y1 - y0) / local.height
                                    : (local.width > 0 ? (x1 - x0) / local.width : 1);
     const int px = std::clamp(static_cast<int>(std::lround(fontSize * scale)), 0, 256);
+    textFxUnit = scale;
     DrawText(text, markup, {x0, y0, x1 - x0, y1 - y0}, px, color, anchor, wrap, truncate,
              lineSpacing, clip);
   }
@@ -963,6 +1014,7 @@ struct FrameRenderer::Impl {
       DrawCanvases(cam, proj, clip);
     }
     DrawCanvases(nullptr, Projector{}, whole);
+    stats.commands = static_cast<int>(list.size());
     Execute(buffer);
     out = nullptr;
   }

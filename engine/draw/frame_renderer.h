@@ -41,6 +41,7 @@ struct DrawStats {
   int texts = 0;
   int glyphsDrawn = 0;
   int glyphsRasterized = 0;  // asked of DrawAssets this frame (0 once the texts are cached)
+  int commands = 0;          // drawing commands recorded
 };
 
 class FrameRenderer {

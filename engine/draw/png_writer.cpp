@@ -33,15 +33,6 @@ void PutChunk(std::vector<unsigned char>& out, const char type[4], const unsigne
 
 }  // namespace
 
-std::uint32_t PackColor(Color c) {
-  auto ch = [](float v) { return static_cast<int>(math::Clamp01(v) * 255.0f + 0.5f); };
-  return PackRgba(ch(c.r), ch(c.g), ch(c.b), ch(c.a));
-}
-
-void PixelBuffer::Fill(std::uint32_t value) {
-  for (auto& p : pixels) p = value;
-}
-
 bool WritePng(const PixelBuffer& buffer, const std::string& path) {
   if (buffer.width <= 0 || buffer.height <= 0 || buffer.pixels.empty()) {
     Debug::LogError("Screenshot: nothing drawn to write to " + path);

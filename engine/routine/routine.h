@@ -53,11 +53,11 @@
 // Main thread only. Failures (starting an empty routine, an exception escaping a routine) are
 // logged through engine::Debug, never thrown.
 
-#include <coroutine>
 #include <cstddef>
 #include <string_view>
 #include <utility>
 
+#include "engine/routine/detail/coroutine.h"  // <coroutine>
 #include "engine/routine/fwd.h"
 
 namespace engine {

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,8 +24,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <mutex>
+#include <optional>
+#include <random>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -219,6 +223,10 @@ class Checkpointer {
 
 struct Store::Impl {
   StoreDef def;
+  // The save's real path (symbolic links resolved): the file, its journals and its lock are
+  // named after it, so that two names of one save share one lock.
+  std::filesystem::path file;
+  std::uint32_t saveId = 0;  // this save's id, kept in the file's header (application_id)
   Map map;
   std::vector<Node*> dirty;          // entries with dirty == true, each once
   std::vector<std::string> deleted;  // keys erased since the last commit
@@ -235,6 +243,7 @@ struct Store::Impl {
   sqlite3_stmt* putString = nullptr;
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* eraseAll = nullptr;
+  sqlite3_stmt* stampId = nullptr;  // writes the save id, so that every commit carries it
   int lockFd = -1;
   Checkpointer checkpointer;
 
@@ -281,6 +290,7 @@ struct Store::Impl {
   OpenResult OpenDb(std::string& reason);
   OpenResult Load(std::string& reason);
   bool MoveAside(const std::string& reason);
+  bool SetAsideForeignJournal(std::string& reason);
   void CloseDb();
   bool Commit();
   int WriteAll();
@@ -314,7 +324,7 @@ struct Store::Impl {
     }
     if (pages < m.nextCheckpointAt) return SQLITE_OK;
     m.nextCheckpointAt = pages + limit;
-    m.checkpointer.Request(m.def.path, m.def.vfs, m.def.journalLimit);
+    m.checkpointer.Request(m.file, m.def.vfs, m.def.journalLimit);
     return SQLITE_OK;
   }
   std::string Error(int rc) const;
@@ -329,8 +339,21 @@ struct Store::Impl {
 // process holds on it. flock locks belong to one open file description, so a second Store in the
 // same process is refused just like a second game. The sidecar is left in place on close:
 // unlinking it would let two processes lock two different files of the same name.
+//
+// The lock is named after the save's real path, so a symbolic link to the save meets the same
+// lock. A save with a second hard link is refused: a game opened through the other name would
+// lock another sidecar. (Never an fcntl lock on the database file itself, see above.)
 bool Store::Impl::Lock() {
-  std::filesystem::path lockPath = WithSuffix(def.path, ".lock");
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1) {
+    Debug::LogError(Format(
+        "Store: the save {0} has {1} hard links (other names of the same file); a game opened "
+        "through another name would not see this game's lock, so the save is refused: keep one "
+        "name, or copy the file to make the copy a save of its own",
+        PathText(def.path), static_cast<unsigned long long>(st.st_nlink)));
+    return false;
+  }
+  std::filesystem::path lockPath = WithSuffix(file, ".lock");
   lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lockFd < 0) {
     Debug::LogError(Format("Store: cannot open the lock file {0}: {1}", PathText(lockPath),
@@ -390,6 +413,19 @@ std::string ColumnText(sqlite3_stmt* st, int col) {
            : std::string();
 }
 
+// The path with every symbolic link resolved, a dangling one included (SQLite creates the file
+// where the link points).
+std::filesystem::path RealPath(std::filesystem::path p) {
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && std::filesystem::is_symlink(p, ec); ++hops) {
+    std::filesystem::path target = std::filesystem::read_symlink(p, ec);
+    if (ec) break;
+    p = target.is_absolute() ? target : p.parent_path() / target;
+  }
+  std::filesystem::path real = std::filesystem::weakly_canonical(p, ec);
+  return ec || real.empty() ? p : real;
+}
+
 std::string TimeStamp() {
   std::time_t now = std::time(nullptr);
   std::tm tm{};
@@ -409,7 +445,7 @@ std::string Store::Impl::Error(int rc) const {
 void Store::Impl::CloseDb() {
   checkpointer.Stop();
   for (sqlite3_stmt** st :
-       {&begin, &commit, &rollback, &putInt, &putFloat, &putString, &erase, &eraseAll}) {
+       {&begin, &commit, &rollback, &putInt, &putFloat, &putString, &erase, &eraseAll, &stampId}) {
     sqlite3_finalize(*st);
     *st = nullptr;
   }
@@ -421,9 +457,15 @@ void Store::Impl::CloseDb() {
 // (garbage, another schema, corruption); Failed: anything else (no permission, disk, busy), which
 // must never cost the player their save.
 OpenResult Store::Impl::OpenDb(std::string& reason) {
+  std::error_code ec;
+  // A file that exists with any bytes in it is checked before the first write, even when it
+  // looks like an empty database: a header that SQLite accepts can still be broken (found by
+  // fuzzing), and the play written into such a file would be moved aside at the next start.
+  const bool wasEmpty =
+      !std::filesystem::exists(file, ec) || std::filesystem::file_size(file, ec) == 0;
+  if (!SetAsideForeignJournal(reason)) return OpenResult::Failed;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  int rc =
-      sqlite3_open_v2(def.path.c_str(), &db, flags, def.vfs.empty() ? nullptr : def.vfs.c_str());
+  int rc = sqlite3_open_v2(file.c_str(), &db, flags, def.vfs.empty() ? nullptr : def.vfs.c_str());
   if (rc != SQLITE_OK) {
     reason = Error(rc);
     return OpenResult::Failed;
@@ -465,8 +507,14 @@ OpenResult Store::Impl::OpenDb(std::string& reason) {
       reason = "no table kv(key, type, ivalue, fvalue, svalue)";
       return OpenResult::NotAStore;
     }
+  }
+  if (!fresh || !wasEmpty) {
+    // A row whose type breaks the table's CHECK is the loader's to skip (with a warning), not a
+    // reason to set the whole save aside: the check leaves CHECK constraints out.
+    Run(db, "PRAGMA ignore_check_constraints=ON");
     std::string check;
     rc = Run(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* st) { check = ColumnText(st, 0); });
+    Run(db, "PRAGMA ignore_check_constraints=OFF");
     if (rc != SQLITE_OK) return fail(rc, "checking integrity");
     if (check != "ok") {
       std::replace(check.begin(), check.end(), '\n', ' ');
@@ -501,8 +549,18 @@ OpenResult Store::Impl::OpenDb(std::string& reason) {
     sqlite3_wal_autocheckpoint(db, inlinePages);
   }
 
+  // The save id (see SetAsideForeignJournal): a save made before there were ids gets one now,
+  // written with its first commit.
+  rc = Run(db, "PRAGMA application_id", [&](sqlite3_stmt* st) {
+    saveId = static_cast<std::uint32_t>(sqlite3_column_int(st, 0));
+  });
+  if (rc != SQLITE_OK) return fail(rc, "reading the save id");
+  while (saveId == 0) saveId = static_cast<std::uint32_t>(std::random_device{}());
+  const std::string stampSql =
+      Format("PRAGMA application_id={0}", static_cast<std::int32_t>(saveId));
+
   if (fresh) {
-    std::string sql = std::string("BEGIN IMMEDIATE;\n") + kSchema + "COMMIT;";
+    std::string sql = std::string("BEGIN IMMEDIATE;\n") + kSchema + stampSql + ";\nCOMMIT;";
     rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       std::string r = Error(rc);
@@ -535,6 +593,8 @@ OpenResult Store::Impl::OpenDb(std::string& reason) {
     rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "preparing statements");
   }
+  rc = sqlite3_prepare_v3(db, stampSql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stampId, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, "preparing statements");
   return Load(reason);
 }
 
@@ -599,12 +659,12 @@ OpenResult Store::Impl::Load(std::string& reason) {
 // Renames the bad file (and its journals, which belong to it: a stale write-ahead log left beside
 // a fresh file would be replayed into it) to "<save>.corrupt-<time>".
 bool Store::Impl::MoveAside(const std::string& reason) {
-  std::filesystem::path base = WithSuffix(def.path, ".corrupt-" + TimeStamp());
+  std::filesystem::path base = WithSuffix(file, ".corrupt-" + TimeStamp());
   std::filesystem::path aside = base;
   std::error_code ec;
   for (int n = 2; std::filesystem::exists(aside, ec); ++n)
     aside = WithSuffix(base, Format("-{0}", n));
-  std::filesystem::rename(def.path, aside, ec);
+  std::filesystem::rename(file, aside, ec);
   if (ec) {
     Debug::LogError(
         Format("Store: the save {0} is not a valid store ({1}) and cannot be moved "
@@ -613,14 +673,107 @@ bool Store::Impl::MoveAside(const std::string& reason) {
     return false;
   }
   for (const char* journal : {"-wal", "-journal"}) {
-    std::filesystem::path j = WithSuffix(def.path, journal);
+    std::filesystem::path j = WithSuffix(file, journal);
     if (std::filesystem::exists(j, ec)) std::filesystem::rename(j, WithSuffix(aside, journal), ec);
   }
-  std::filesystem::remove(WithSuffix(def.path, "-shm"), ec);
+  std::filesystem::remove(WithSuffix(file, "-shm"), ec);
   Debug::LogError(
       Format("Store: the save {0} is not a valid store ({1}); moved it aside to {2} "
              "and starting with an empty save",
              PathText(def.path), reason, PathText(aside)));
+  return true;
+}
+
+// ---- A journal of another save
+//
+// SQLite replays a write-ahead journal found beside a database into it, whichever database the
+// journal was written for (its header names no file): a backup restored over a save whose game
+// was killed gets that run's journal. So every commit writes the header page, which holds this
+// save's id (application_id, byte 68), and before opening, the last committed header page in the
+// journal is compared with the file's. The journal is read as SQLite reads it: frames count
+// while their salts match the journal's header and their running checksum holds.
+namespace {
+
+std::uint32_t Be32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         std::uint32_t{p[3]};
+}
+
+// SQLite's journal checksum: pairs of 32-bit words, in the byte order the magic number names.
+void JournalChecksum(const unsigned char* p, std::size_t n, bool bigEndian, std::uint32_t& s1,
+                     std::uint32_t& s2) {
+  auto word = [&](const unsigned char* w) {
+    return bigEndian ? Be32(w)
+                     : (std::uint32_t{w[3]} << 24) | (std::uint32_t{w[2]} << 16) |
+                           (std::uint32_t{w[1]} << 8) | std::uint32_t{w[0]};
+  };
+  for (std::size_t i = 0; i + 8 <= n; i += 8) {
+    s1 += word(p + i) + s2;
+    s2 += word(p + i + 4) + s1;
+  }
+}
+
+// The save id in the last committed header page of the journal; nullopt when the journal holds
+// no committed header page (nothing to go by).
+std::optional<std::uint32_t> JournalSaveId(const std::filesystem::path& wal) {
+  std::ifstream in(wal, std::ios::binary);
+  unsigned char h[32];
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
+  const std::uint32_t magic = Be32(h);
+  if ((magic & ~1u) != 0x377f0682u) return std::nullopt;
+  const bool bigEndian = (magic & 1u) != 0;
+  const std::uint32_t pageSize = Be32(h + 8);
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return std::nullopt;
+  std::uint32_t s1 = 0, s2 = 0;
+  JournalChecksum(h, 24, bigEndian, s1, s2);
+  if (s1 != Be32(h + 24) || s2 != Be32(h + 28)) return std::nullopt;
+  std::vector<unsigned char> frame(24 + pageSize);
+  std::optional<std::uint32_t> pending, committed;
+  while (
+      in.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frame.size()))) {
+    const unsigned char* f = frame.data();
+    if (Be32(f + 8) != Be32(h + 16) || Be32(f + 12) != Be32(h + 20)) break;
+    JournalChecksum(f, 8, bigEndian, s1, s2);
+    JournalChecksum(f + 24, pageSize, bigEndian, s1, s2);
+    if (s1 != Be32(f + 16) || s2 != Be32(f + 20)) break;
+    if (Be32(f) == 1) pending = Be32(f + 24 + 68);
+    if (Be32(f + 4) != 0 && pending) committed = pending;  // a commit frame
+  }
+  return committed;
+}
+
+std::uint32_t FileSaveId(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char h[100];
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return 0;
+  return Be32(h + 68);
+}
+
+}  // namespace
+
+// A journal that belongs to another save is renamed "<save>-wal.foreign-<time>" (with a log
+// line) before SQLite can replay it; the save then opens as its file holds it.
+bool Store::Impl::SetAsideForeignJournal(std::string& reason) {
+  std::error_code ec;
+  const std::filesystem::path wal = WithSuffix(file, "-wal");
+  if (!std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0) return true;
+  std::optional<std::uint32_t> journalId = JournalSaveId(wal);
+  const std::uint32_t fileId = FileSaveId(file);
+  if (!journalId || *journalId == fileId) return true;
+  std::filesystem::path aside = WithSuffix(wal, ".foreign-" + TimeStamp());
+  for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+    aside = WithSuffix(WithSuffix(wal, ".foreign-" + TimeStamp()), Format("-{0}", n));
+  std::filesystem::rename(wal, aside, ec);
+  if (ec) {
+    reason = Format("the journal {0} was written for another save and cannot be set aside: {1}",
+                    PathText(wal), ec.message());
+    return false;
+  }
+  std::filesystem::remove(WithSuffix(file, "-shm"), ec);
+  Debug::LogWarning(Format(
+      "Store: the journal {0} was written for another save (save id {1}, this file's is {2}); "
+      "set it aside as {3} and opened {4} without it",
+      PathText(wal), *journalId, fileId, PathText(aside), PathText(file)));
   return true;
 }
 
@@ -645,7 +798,10 @@ int BindText(sqlite3_stmt* st, int col, std::string_view text) {
 
 // Writes every pending change inside one transaction (BEGIN already run).
 int Store::Impl::WriteAll() {
-  int rc = SQLITE_OK;
+  // The header page with the save id goes into every commit's journal frames: a journal found
+  // beside a file then tells which save it was written for.
+  int rc = StepReset(stampId);
+  if (rc != SQLITE_OK) return rc;
   if (deleteAll && (rc = StepReset(eraseAll)) != SQLITE_OK) return rc;
   for (const std::string& key : deleted) {
     BindText(erase, 1, key);
@@ -767,6 +923,7 @@ bool Store::Open(const StoreDef& def) {
   m.helperCheckpointsAtOpen = m.checkpointer.Done();
   std::error_code ec;
   if (def.path.has_parent_path()) std::filesystem::create_directories(def.path.parent_path(), ec);
+  m.file = RealPath(def.path);
   if (!m.Lock()) {
     m.def = StoreDef{};
     return false;
@@ -809,6 +966,8 @@ void Store::Close() {
   m.deleted.clear();
   m.deleteAll = false;
   m.injectFailures = 0;
+  m.file.clear();
+  m.saveId = 0;
   m.def = StoreDef{};
 }
 

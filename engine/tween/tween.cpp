@@ -108,7 +108,10 @@ struct Core {
   Ease ease : 5 = kDefaultEase;
   detail::TweenSetter setter;
 };
-static_assert(sizeof(Core) == 48);
+// the 24 bytes before the setter and the setter, without padding: 48 bytes on a 64-bit target
+// (a cache line holds four records with their neighbours' halves), 44 on wasm32
+static_assert(sizeof(Core) == 24 + sizeof(detail::TweenSetter));
+static_assert(sizeof(void*) != 8 || sizeof(Core) == 48);
 static_assert(kEaseCount <= 32 && static_cast<int>(Prop::Sequence) < 16);
 
 // Read when the tween has a target or more than one component, starts, loops, is looked up by

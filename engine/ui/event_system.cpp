@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/core/time.h"
 #include "engine/render/screen.h"
@@ -31,6 +32,7 @@ struct State {
   Sample last{};
   bool held = false;
   bool overAny = false;
+  float scroll = 0;  // scroll steps given since the last step
   float dragThreshold = 10;
   PointerEventData data;
   WeakPtr<GameObject> lastPress;  // receiver of the previous press (double clicks)
@@ -191,10 +193,17 @@ void EventSystem::InjectPointer(Vector2 position, bool down) {
   s.samples[s.sampleCount++] = {position, down};
 }
 
+void EventSystem::InjectScroll(float steps) {
+  // the wheel's notches and the keys' steps of one frame add up
+  if (std::isfinite(steps)) S().scroll += steps;
+}
+
 void EventSystem::Step() {
   State& s = S();
   Input::down_ = false;
   Input::up_ = false;
+  Input::scroll_ = s.scroll;
+  s.scroll = 0;
   Canvas::UpdateAll();
   if (s.sampleCount == 0) {
     EventSystemSteps::Process(s, s.last);
@@ -238,6 +247,7 @@ void EventSystem::Reset() {
   S() = State{};
   Input::position_ = {};
   Input::held_ = Input::down_ = Input::up_ = false;
+  Input::scroll_ = 0;
 }
 
 }  // namespace engine

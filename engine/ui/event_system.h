@@ -49,6 +49,9 @@ class EventSystem {
  public:
   // A pointer sample in screen pixels (origin bottom-left); `down` is the primary button/finger.
   static void InjectPointer(Vector2 position, bool down);
+  // Scroll steps (a mouse wheel's notches, a key's steps; positive: towards the top of what is
+  // shown). Those given since the last step are summed into Input::mouseScrollDelta by the next.
+  static void InjectScroll(float steps);
   // The input step: handles the samples given since the last step (or the last one again).
   static void Step();
 

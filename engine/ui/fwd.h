@@ -58,6 +58,9 @@ enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 enum class ImageType { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
 enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
 
+// A label's face: bold draws the bold font (and <b> markup switches to it for a run).
+enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+
 enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 
 // Member names, and parsing that ignores case (templates name enum values).
@@ -75,6 +78,8 @@ std::string_view EnumName(ImageType v);
 bool EnumParse(std::string_view text, ImageType& out);
 std::string_view EnumName(FillMethod v);
 bool EnumParse(std::string_view text, FillMethod& out);
+std::string_view EnumName(FontStyle v);
+bool EnumParse(std::string_view text, FontStyle& out);
 std::string_view EnumName(ScaleMode v);
 bool EnumParse(std::string_view text, ScaleMode& out);
 

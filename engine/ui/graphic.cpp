@@ -64,6 +64,7 @@ void Text::LoadFields(const nlohmann::json& f) {
   ReadString(f, "text", text_);
   ReadString(f, "font", font);
   ReadInt(f, "fontSize", fontSize);
+  detail::ReadEnum(f, "fontStyle", fontStyle, "Text");
   ReadFloat(f, "lineSpacing", lineSpacing);
   ReadBool(f, "supportRichText", supportRichText);
   detail::ReadEnum(f, "alignment", alignment, "Text");
@@ -79,6 +80,7 @@ void RichText::LoadFields(const nlohmann::json& f) {
   Graphic::LoadFields(f);
   ReadString(f, "text", text_);
   ReadFloat(f, "fontSize", fontSize);
+  detail::ReadEnum(f, "fontStyle", fontStyle, "RichText");
   detail::ReadEnum(f, "alignment", alignment, "RichText");
 }
 

@@ -19,12 +19,16 @@ class Input {
   static bool GetMouseButtonUp(int button) { return button == 0 && up_; }
   // 1 while the pointer is held (a touch screen's finger count), else 0.
   static int touchCount() { return held_ ? 1 : 0; }
+  // Scroll steps of this frame: x is 0; y > 0 towards the top of what is shown (wheel up, the
+  // Up and PageUp keys), y < 0 towards the bottom.
+  static Vector2 mouseScrollDelta() { return {0, scroll_}; }
 
  private:
   friend class EventSystem;
   friend struct EventSystemSteps;
   static inline Vector2 position_{};
   static inline bool held_ = false, down_ = false, up_ = false;
+  static inline float scroll_ = 0;
 };
 
 }  // namespace engine

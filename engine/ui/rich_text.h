@@ -19,9 +19,10 @@ class RichText : public Graphic {
   void SetText(std::string_view t) { text_ = t; }
   float alpha() const { return color().a; }
   float fontSize = 36;
+  FontStyle fontStyle = FontStyle::Normal;
   TextAnchor alignment = TextAnchor::MiddleCenter;
 
-  // Template fields: Graphic's, "text", "fontSize", "alignment" (name).
+  // Template fields: Graphic's, "text", "fontSize", "fontStyle", "alignment" (names).
   void LoadFields(const nlohmann::json& fields) override;
 
  private:

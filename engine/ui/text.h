@@ -18,14 +18,15 @@ class Text : public Graphic {
   void SetText(std::string_view t) { text_ = t; }
   std::string font;  // font name; "" for the default font
   int fontSize = 14;
+  FontStyle fontStyle = FontStyle::Normal;
   float lineSpacing = 1;
   bool supportRichText = true;
   TextAnchor alignment = TextAnchor::UpperLeft;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
 
-  // Template fields: Graphic's, "text", "font", "fontSize", "lineSpacing", "supportRichText",
-  // "alignment", "horizontalOverflow", "verticalOverflow" (names).
+  // Template fields: Graphic's, "text", "font", "fontSize", "fontStyle", "lineSpacing",
+  // "supportRichText", "alignment", "horizontalOverflow", "verticalOverflow" (names).
   void LoadFields(const nlohmann::json& fields) override;
 
  private:

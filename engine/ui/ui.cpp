@@ -26,6 +26,8 @@ void RegisterUiComponents() {
   Reg<EventTrigger>("EventTrigger");
   Reg<HorizontalLayoutGroup>("HorizontalLayoutGroup");
   Reg<VerticalLayoutGroup>("VerticalLayoutGroup");
+  Reg<Shadow>("Shadow");
+  Reg<Outline>("Outline");
 }
 
 // The pointer's objects and their event cameras (defined here to keep pointer_event_data.h

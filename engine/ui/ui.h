@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_effect.h"
 #include "engine/ui/ui_pointer.h"
 
 namespace engine {

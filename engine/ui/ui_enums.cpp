@@ -38,6 +38,7 @@ constexpr std::array<std::string_view, 2> kVWrap{"Truncate", "Overflow"};
 constexpr std::array<std::string_view, 4> kImageType{"Simple", "Sliced", "Tiled", "Filled"};
 constexpr std::array<std::string_view, 5> kFill{"Horizontal", "Vertical", "Radial90", "Radial180",
                                                 "Radial360"};
+constexpr std::array<std::string_view, 4> kFontStyle{"Normal", "Bold", "Italic", "BoldAndItalic"};
 constexpr std::array<std::string_view, 2> kScale{"ConstantPixelSize", "ScaleWithScreenSize"};
 }  // namespace
 
@@ -56,6 +57,7 @@ PEGSTORM_UI_ENUM(HorizontalWrapMode, kHWrap)
 PEGSTORM_UI_ENUM(VerticalWrapMode, kVWrap)
 PEGSTORM_UI_ENUM(ImageType, kImageType)
 PEGSTORM_UI_ENUM(FillMethod, kFill)
+PEGSTORM_UI_ENUM(FontStyle, kFontStyle)
 PEGSTORM_UI_ENUM(ScaleMode, kScale)
 
 #undef PEGSTORM_UI_ENUM

@@ -174,7 +174,8 @@ void BallViewInfo::CollisionEventSquare(EventSquareView* view) {
   if (anchor) {
     const float u = ToolMgr::Instance().Range(0.0f, kMulFontSpread);
     BattlefieldViewMgr::Instance().CreactEvemtMulFont(
-        anchor->transform().position() + kMulFontOffset + engine::Vector3{u, 0, 0}, value, type);
+        anchor->transform().position() + kMulFontOffset + engine::Vector3{u, 0, 0},
+        static_cast<float>(value), type);
   }
   Clear();
 }

@@ -29,6 +29,8 @@ engine::Camera* FindCamera(std::string_view name) {
 // Scroll speed of the drag: a drag over the whole screen height moves the camera this far,
 // against the finger, so that the board follows the finger.
 constexpr float kDragUnitsPerScreen = -20.0f;
+// One scroll step (a wheel notch, an arrow key) moves the camera a twentieth of that.
+constexpr float kScrollUnitsPerStep = 1.0f;
 // Edge scrolling: units per frame while a dragged pillar is near the top or bottom edge.
 constexpr float kEdgeStep = 0.5f;
 
@@ -115,6 +117,10 @@ void CameraMgr::UpdateCamera() {
       move = false;
     }
     if (move) targetPos.y = engine::math::Clamp(y, highest, defaultPos.y);
+  } else if (const float steps = engine::Input::mouseScrollDelta().y; steps != 0) {
+    // the wheel and the arrow keys move the view as a drag would, a fixed distance a step
+    targetPos.y =
+        engine::math::Clamp(targetPos.y + steps * kScrollUnitsPerStep, highest, defaultPos.y);
   }
   cam.SetPosition(engine::Vector3::SmoothDamp(cam.position(), targetPos, velocity, smoothTime));
 }

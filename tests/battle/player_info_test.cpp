@@ -41,11 +41,13 @@ class RecordingView : public IPlayerView {
       done();
     }
   }
-  void PlayAttackBombAnimator(const BombInfo* info, int index) override {
+  bool PlayAttackBombAnimator(const BombInfo* info, int index) override {
     calls.push_back(engine::Format("Bomb{0}:{1}", index, info ? info->level : -1));
+    return false;
   }
-  void PlayAttackSwordAnimator(const SwordInfo* info, int index) override {
+  bool PlayAttackSwordAnimator(const SwordInfo* info, int index) override {
     calls.push_back(engine::Format("Sword{0}:{1}", index, info ? info->level : -1));
+    return false;
   }
   engine::Vector3 lastOffset{};
 };
@@ -126,14 +128,26 @@ TEST_F(HeroTest, ExperienceRaisesAtMostOneLevelPerGainAndKeepsTheSurplus) {
   EXPECT_EQ(Hero().PlayerExp(), 1e6f - 120);
 }
 
-TEST_F(HeroTest, LevelUpWhileDeadRevivesWithoutTheRevivalMessage) {
+TEST_F(HeroTest, LevelUpWhileDeadIsARevival) {
+  RecordingView view;
+  Mgr().SetPlayerView(&view);
   Mgr().Hit(500);
   ASSERT_TRUE(Hero().PlayerIsDie());
   Msgs().Clear();
+  view.calls.clear();
   Mgr().PlayerGetExp(10);
   EXPECT_FALSE(Hero().PlayerIsDie());
   EXPECT_EQ(Hero().CurrentHp(), 200);
+  // the board's squares and the hero's pose hear of it as of any revival
+  EXPECT_EQ(Msgs().Count(SendType::PlayerRevival), 1);
+  EXPECT_EQ(view.calls,
+            (std::vector<std::string>{"Revival", "parResurrection", "RefHp", "parUpgrade"}));
+  // a living hero's level-up is no revival
+  Msgs().Clear();
+  Mgr().PlayerGetExp(40);
+  EXPECT_EQ(Hero().PlayerLevel(), 3);
   EXPECT_EQ(Msgs().Count(SendType::PlayerRevival), 0);
+  Mgr().SetPlayerView(nullptr);
 }
 
 TEST_F(HeroTest, DamageKillsOnceAndHealingToFullRevives) {

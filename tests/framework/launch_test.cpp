@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/enemy_mgr.h"
 #include "engine/app/application.h"
 #include "engine/core/crash_handler.h"
 #include "engine/core/debug.h"
@@ -12,6 +13,7 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/prefab.h"
 #include "engine/scene/scene.h"
+#include "engine/store/store.h"
 #include "framework/co_delegator.h"
 #include "framework/component_types.h"
 #include "framework/game_state_mgr.h"
@@ -70,15 +72,42 @@ TEST_F(LaunchTest, StartUpRunsInTheFirstFrameInTheFixedOrder) {
   }
   EXPECT_EQ(windowCalls, expected);
   EXPECT_GT(RefUnits::cacheMap.size(), 0u);
-  EXPECT_EQ(Launch::InstanceIfExists()->InitialisedManagers(),
-            (std::vector<std::string>{"ObjectPool", "WindowMgr", "GradeMgr", "CurrencyMgr",
-                                      "ScoreMgr", "ShopMgr", "TaskMgr", "SignMgr", "SettingsMgr",
-                                      "AdMgr", "TutorialMgr", "PinballMgr", "CameraMgr",
-                                      "PlayerMgr", "PinballViewMgr"}));
+  EXPECT_EQ(
+      Launch::InstanceIfExists()->InitialisedManagers(),
+      (std::vector<std::string>{"ObjectPool", "WindowMgr", "BattleMgr", "GradeMgr", "CurrencyMgr",
+                                "ScoreMgr", "ShopMgr", "TaskMgr", "SignMgr", "SettingsMgr", "AdMgr",
+                                "TutorialMgr", "BattlefieldMgr", "PinballMgr", "CameraMgr",
+                                "BattlefieldViewMgr", "PlayerMgr", "PinballViewMgr", "EnemyMgr"}));
   // the sound manager made its two players before its first frame
   EXPECT_NE(entry->transform().Find("musicBg"), nullptr);
   EXPECT_NE(entry->transform().Find("soundGo"), nullptr);
   EXPECT_EQ(cap.CountOf(engine::LogLevel::Error), 0u);
+}
+
+std::vector<std::string>* g_steps = nullptr;
+
+TEST_F(LaunchTest, EveryFrameRunsTheManagersInTheFixedOrderAndQuitStoresTheEnemies) {
+  engine::test::TempStore save;
+  ASSERT_TRUE(engine::Scene::Load("Scenes/Main"));
+  engine::Application::Frame(1.0f / 60);  // start-up
+  std::vector<std::string> steps;
+  g_steps = &steps;
+  Launch::InstanceIfExists()->SetStepHook([](const char* s) { g_steps->emplace_back(s); });
+  engine::Application::Frame(1.0f / 60);
+  Launch::InstanceIfExists()->SetStepHook(nullptr);
+  g_steps = nullptr;
+  // camera, advertisement timers, battlefield, board model, board view, enemies, hero
+  const std::vector<std::string> expected{
+      "CameraMgr.Updata",      "AdMgr.Updata",    "BattlefieldMgr.Updata", "PinballMgr.Updata",
+      "PinballViewMgr.Updata", "EnemyMgr.Update", "PlayerMgr.Updata"};
+  EXPECT_EQ(steps, expected);
+  EXPECT_EQ(Launch::FrameOrder(), expected);
+  // quit: a dying enemy is stored as gone
+  EnemyBasisViewInfo& slot = *EnemyMgr::Instance().enemyDic.at(1);
+  slot.m_IsClear = false;
+  slot.m_curHp = 0;
+  engine::Application::RunQuitSteps();
+  EXPECT_TRUE(engine::Store::Active().GetInt("Enemy_1_SaveIsClear", 0) == 1);
 }
 
 TEST_F(LaunchTest, ComponentSingletonIsFoundOrMadeAndADuplicateDestroysItself) {

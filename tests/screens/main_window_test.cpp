@@ -22,6 +22,7 @@
 #include "pinball/model/currency_mgr.h"
 #include "pinball/model/pinball_info.h"
 #include "pinball/model/pinball_mgr.h"
+#include "pinball/view/camera_mgr.h"
 #include "screens/fly_reward_window.h"
 #include "tests/screens/game_fixture.h"
 #include "tutorial/tutorial_mgr.h"
@@ -260,6 +261,25 @@ TEST_F(MainWindowTest, DrawerRowsShowLevelsPricesEffectsAndMax) {
   EXPECT_EQ(Colour(power + "txtGold"), Hex(kRed));
   Money().SetMoney(price);
   EXPECT_EQ(Colour(power + "txtGold"), Hex(kWhite));
+}
+
+// ---- Scrolling the board from the desktop
+
+TEST_F(MainWindowTest, WheelStepsScrollTheBoardWithinItsRangeAsADragDoes) {
+  StartGame();
+  for (int f = 3; f <= 5; ++f) (*Board().FloorInfoDic.Find(f))->UnlockFloor(true);
+  CameraMgr& cam = CameraMgr::Instance();
+  ASSERT_LT(cam.highest, cam.defaultPos.y - 2);
+  const float top = cam.targetPos.y;
+  engine::EventSystem::InjectScroll(-2);  // two notches down: the view moves down the board
+  Frame();
+  EXPECT_FLOAT_EQ(cam.targetPos.y, top - 2);
+  engine::EventSystem::InjectScroll(-1000);
+  Frame();
+  EXPECT_FLOAT_EQ(cam.targetPos.y, cam.highest);
+  engine::EventSystem::InjectScroll(1000);
+  Frame();
+  EXPECT_FLOAT_EQ(cam.targetPos.y, cam.defaultPos.y);
 }
 
 // ---- Flying reward and the boost indicator

@@ -14,20 +14,27 @@ namespace engine {
 
 struct SdlDrawAssets::Impl {
   std::vector<std::string> files;  // fonts that exist, in fallback order
-  // One opened font per file and pixel size; nullptr where opening failed (not retried).
-  std::unordered_map<int, std::vector<TTF_Font*>> fonts;
+  std::string boldFile;            // the bold face, "" when missing
+  // One opened font per file and pixel size; nullptr where opening failed (not retried). The
+  // bold lists start with the bold face, then the regular files set to SDL_ttf's own bold.
+  std::unordered_map<int, std::vector<TTF_Font*>> fonts, boldFonts;
   bool ttf = false, img = false;
 
-  const std::vector<TTF_Font*>& FontsAt(int px) {
-    auto it = fonts.find(px);
-    if (it != fonts.end()) return it->second;
+  TTF_Font* Open(const std::string& f, int px, bool synthBold) {
+    TTF_Font* font = ttf ? TTF_OpenFont(f.c_str(), px) : nullptr;
+    if (!font && ttf) Debug::LogError("Fonts: cannot open " + f + ": " + TTF_GetError());
+    if (font && synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+    return font;
+  }
+
+  const std::vector<TTF_Font*>& FontsAt(int px, bool bold = false) {
+    auto& map = bold ? boldFonts : fonts;
+    auto it = map.find(px);
+    if (it != map.end()) return it->second;
     std::vector<TTF_Font*> list;
-    for (const auto& f : files) {
-      TTF_Font* font = ttf ? TTF_OpenFont(f.c_str(), px) : nullptr;
-      if (!font && ttf) Debug::LogError("Fonts: cannot open " + f + ": " + TTF_GetError());
-      list.push_back(font);
-    }
-    return fonts.emplace(px, std::move(list)).first->second;
+    if (bold && !boldFile.empty()) list.push_back(Open(boldFile, px, false));
+    for (const auto& f : files) list.push_back(Open(f, px, bold));
+    return map.emplace(px, std::move(list)).first->second;
   }
 };
 
@@ -46,6 +53,9 @@ SdlDrawAssets::SdlDrawAssets(std::vector<std::string> fontFiles) : impl_(std::ma
       Debug::LogWarning("Fonts: " + f + " is missing; its glyphs are left blank");
     }
   }
+  if (const char* bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+      std::filesystem::is_regular_file(bold, ec))
+    impl_->boldFile = bold;
   impl_->ttf = TTF_WasInit() > 0 || TTF_Init() == 0;
   if (!impl_->ttf) Debug::LogError(std::string("Fonts: SDL_ttf did not start: ") + TTF_GetError());
   impl_->img = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
@@ -54,9 +64,10 @@ SdlDrawAssets::SdlDrawAssets(std::vector<std::string> fontFiles) : impl_(std::ma
 }
 
 SdlDrawAssets::~SdlDrawAssets() {
-  for (auto& [px, list] : impl_->fonts)
-    for (TTF_Font* f : list)
-      if (f) TTF_CloseFont(f);
+  for (auto* map : {&impl_->fonts, &impl_->boldFonts})
+    for (auto& [px, list] : *map)
+      for (TTF_Font* f : list)
+        if (f) TTF_CloseFont(f);
   // TTF_Init and IMG_Init are counted per process; leave them up for another assets object.
 }
 
@@ -92,8 +103,16 @@ bool SdlDrawAssets::LoadImage(const std::string& file, RgbaImage& out) {
 }
 
 bool SdlDrawAssets::RasterizeGlyph(char32_t cp, int px, GlyphBitmap& out) {
+  return Rasterize(cp, px, false, out);
+}
+
+bool SdlDrawAssets::RasterizeBoldGlyph(char32_t cp, int px, GlyphBitmap& out) {
+  return Rasterize(cp, px, true, out);
+}
+
+bool SdlDrawAssets::Rasterize(char32_t cp, int px, bool bold, GlyphBitmap& out) {
   if (px <= 0) return false;
-  const auto& list = impl_->FontsAt(px);
+  const auto& list = impl_->FontsAt(px, bold);
   TTF_Font* font = nullptr;
   for (TTF_Font* f : list)
     if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp))) {

@@ -26,6 +26,8 @@ class SdlDrawAssets final : public DrawAssets {
 
   bool LoadImage(const std::string& file, RgbaImage& out) override;
   bool RasterizeGlyph(char32_t codepoint, int pixelSize, GlyphBitmap& out) override;
+  // DejaVu Sans Bold; glyphs it lacks from the other fonts made bold by SDL_ttf.
+  bool RasterizeBoldGlyph(char32_t codepoint, int pixelSize, GlyphBitmap& out) override;
   FontMetrics Metrics(int pixelSize) override;
 
   // The font files found on this machine (at least one: text can be drawn).
@@ -34,6 +36,7 @@ class SdlDrawAssets final : public DrawAssets {
   static std::vector<std::string> DefaultFontFiles();
 
  private:
+  bool Rasterize(char32_t codepoint, int pixelSize, bool bold, GlyphBitmap& out);
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "engine/app/application.h"
@@ -22,15 +25,43 @@ bool DisplayAvailable() {
 // PointerTranslator
 // ---------------------------------------------------------------------------------------------
 
+FrameFit FrameFit::Of(int windowW, int windowH, int frameW, int frameH) {
+  FrameFit f;
+  f.frameW = frameW < 1 ? 1 : frameW;
+  f.frameH = frameH < 1 ? 1 : frameH;
+  const float ww = static_cast<float>(windowW < 1 ? 1 : windowW);
+  const float wh = static_cast<float>(windowH < 1 ? 1 : windowH);
+  const float scale =
+      std::min(ww / static_cast<float>(f.frameW), wh / static_cast<float>(f.frameH));
+  f.sx = f.sy = scale;
+  f.x = (ww - scale * static_cast<float>(f.frameW)) * 0.5f;
+  f.y = (wh - scale * static_cast<float>(f.frameH)) * 0.5f;
+  return f;
+}
+
+Vector2 FrameFit::ToFrame(float wx, float wy) const {
+  // window coordinates run from the top-left corner; a pixel's sample sits at its centre
+  const float fx = (wx + 0.5f - x) / sx;
+  const float fyDown = (wy + 0.5f - y) / sy;
+  return {fx, static_cast<float>(frameH) - fyDown};
+}
+
 bool PointerTranslator::Translate(const SDL_Event& e, int windowW, int windowH, int screenW,
                                   int screenH, PointerSample& out) {
   if (windowW <= 0 || windowH <= 0) return false;
-  const float sx = static_cast<float>(screenW) / static_cast<float>(windowW);
-  const float sy = static_cast<float>(screenH) / static_cast<float>(windowH);
-  // window coordinates run from the top-left corner; a pixel's sample sits at its centre
-  auto fromWindow = [&](float x, float y) {
-    return Vector2{(x + 0.5f) * sx, (static_cast<float>(windowH) - y - 0.5f) * sy};
-  };
+  // a stretch of the whole window onto the whole screen
+  FrameFit stretch;
+  stretch.frameW = screenW;
+  stretch.frameH = screenH;
+  stretch.sx = static_cast<float>(windowW) / static_cast<float>(screenW < 1 ? 1 : screenW);
+  stretch.sy = static_cast<float>(windowH) / static_cast<float>(screenH < 1 ? 1 : screenH);
+  return Translate(e, stretch, windowW, windowH, out);
+}
+
+bool PointerTranslator::Translate(const SDL_Event& e, const FrameFit& fit, int windowW, int windowH,
+                                  PointerSample& out) {
+  if (windowW <= 0 || windowH <= 0) return false;
+  auto fromWindow = [&](float x, float y) { return fit.ToFrame(x, y); };
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -82,10 +113,11 @@ struct SdlWindow::Impl {
   bool videoStarted = false;
   int vsync = -2, sleep = -2;  // as last applied
 
-  void SyncScreen() {
-    int w = 0, h = 0;
-    if (renderer && SDL_GetRendererOutputSize(renderer, &w, &h) == 0 && w > 0 && h > 0)
-      Screen::SetSize(w, h);
+  // the fit of the frame (Screen) in the window, in window coordinates
+  FrameFit Fit() const {
+    int ww = Screen::width(), wh = Screen::height();
+    if (window) SDL_GetWindowSize(window, &ww, &wh);
+    return FrameFit::Of(ww, wh, Screen::width(), Screen::height());
   }
 };
 
@@ -107,8 +139,23 @@ bool SdlWindow::Open(const WindowSettings& s) {
     return false;
   }
   impl_->videoStarted = true;
-  impl_->window = SDL_CreateWindow(s.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
-                                   s.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  if (s.x != WindowSettings::kCentred && s.y != WindowSettings::kCentred) {
+    // a remembered place counts only while its window's middle is on a display
+    const SDL_Point mid{s.x + s.width / 2, s.y + s.height / 2};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect r;
+      if (SDL_GetDisplayBounds(d, &r) == 0 && SDL_PointInRect(&mid, &r)) {
+        x = s.x;
+        y = s.y;
+        break;
+      }
+    }
+  }
+  // the frame is scaled to the window: smoothly rather than by repeating pixels
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  impl_->window =
+      SDL_CreateWindow(s.title, x, y, s.width, s.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   if (!impl_->window) {
     Debug::LogError(std::string("Window: cannot open: ") + SDL_GetError());
     Close();
@@ -126,7 +173,13 @@ bool SdlWindow::Open(const WindowSettings& s) {
   impl_->vsync = s.vsyncCount > 0 ? 1 : 0;
   impl_->sleep = -2;
   ApplySettings(s.vsyncCount, s.sleepTimeout);
-  impl_->SyncScreen();
+  return true;
+}
+
+bool SdlWindow::Placement(WindowSettings& out) const {
+  if (!impl_->window) return false;
+  SDL_GetWindowSize(impl_->window, &out.width, &out.height);
+  SDL_GetWindowPosition(impl_->window, &out.x, &out.y);
   return true;
 }
 
@@ -169,13 +222,36 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
   }
   if (e.type == SDL_WINDOWEVENT) {
     if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit();
-    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) impl_->SyncScreen();
+    return;
+  }
+  if (e.type == SDL_MOUSEWHEEL) {
+    const float y = static_cast<float>(e.wheel.y);
+    EventSystem::InjectScroll(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -y : y);
+    return;
+  }
+  if (e.type == SDL_KEYDOWN) {
+    switch (e.key.keysym.sym) {
+      case SDLK_UP:
+        EventSystem::InjectScroll(1);
+        break;
+      case SDLK_DOWN:
+        EventSystem::InjectScroll(-1);
+        break;
+      case SDLK_PAGEUP:
+        EventSystem::InjectScroll(5);
+        break;
+      case SDLK_PAGEDOWN:
+        EventSystem::InjectScroll(-5);
+        break;
+      default:
+        break;
+    }
     return;
   }
   int ww = Screen::width(), wh = Screen::height();
   if (impl_->window) SDL_GetWindowSize(impl_->window, &ww, &wh);
   PointerSample sample;
-  if (impl_->pointer.Translate(e, ww, wh, Screen::width(), Screen::height(), sample))
+  if (impl_->pointer.Translate(e, impl_->Fit(), ww, wh, sample))
     EventSystem::InjectPointer(sample.position, sample.down);
 }
 
@@ -199,9 +275,35 @@ void SdlWindow::Present(const PixelBuffer& buffer) {
     }
   }
   SDL_UpdateTexture(m.texture, nullptr, buffer.pixels.data(), buffer.width * 4);
+  // the bars: the ground colour of the game's screens, a shade darker
+  SDL_SetRenderDrawColor(m.renderer, 10, 9, 20, 255);
   SDL_RenderClear(m.renderer);
-  SDL_RenderCopy(m.renderer, m.texture, nullptr, nullptr);
+  int ow = 0, oh = 0;
+  if (SDL_GetRendererOutputSize(m.renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return;
+  const FrameFit fit = FrameFit::Of(ow, oh, buffer.width, buffer.height);
+  const SDL_Rect dst{static_cast<int>(std::lround(fit.x)), static_cast<int>(std::lround(fit.y)),
+                     static_cast<int>(std::lround(fit.sx * static_cast<float>(buffer.width))),
+                     static_cast<int>(std::lround(fit.sy * static_cast<float>(buffer.height)))};
+  SDL_RenderCopy(m.renderer, m.texture, nullptr, &dst);
   SDL_RenderPresent(m.renderer);
+}
+
+bool LoadWindowPlacement(const std::string& path, WindowSettings& out) {
+  std::ifstream in(path);
+  int x = 0, y = 0, w = 0, h = 0;
+  if (!(in >> x >> y >> w >> h)) return false;
+  if (w < 100 || h < 100 || w > 16384 || h > 16384) return false;
+  out.x = x;
+  out.y = y;
+  out.width = w;
+  out.height = h;
+  return true;
+}
+
+void SaveWindowPlacement(const std::string& path, const WindowSettings& p) {
+  std::ofstream f(path, std::ios::trunc);
+  f << p.x << ' ' << p.y << ' ' << p.width << ' ' << p.height << '\n';
+  if (!f) Debug::LogWarning("Window: the window's place was not written to " + path);
 }
 
 }  // namespace engine

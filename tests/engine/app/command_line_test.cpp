@@ -113,5 +113,19 @@ TEST(CommandLine, WorksOutTheHeadlessRun) {
   EXPECT_EQ(tiny.frameDt, 1e-30f);
 }
 
+// A script plays headless until it ends (unless a length is given) and is the only player.
+TEST(CommandLine, AScriptRunsHeadlessUntilItEnds) {
+  auto c = ParseCommandLine({"--script", "t.play"});
+  ASSERT_EQ(c.error, "");
+  EXPECT_EQ(c.script, "t.play");
+  EXPECT_TRUE(c.headless);
+  EXPECT_EQ(c.headlessFrames, CommandLine::kMaxFrames);
+  c = ParseCommandLine({"--script", "t.play", "--seconds", "2"});
+  EXPECT_EQ(c.headlessFrames, 120) << "a given length caps it";
+  EXPECT_NE(ParseCommandLine({"--script"}).error, "");
+  EXPECT_NE(ParseCommandLine({"--script", "t.play", "--autobuy"}).error.find("two players"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace engine

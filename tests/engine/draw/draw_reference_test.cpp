@@ -1,6 +1,6 @@
 // Reference scenes: small pictures of what the renderer's looks must come out as (anti-aliased
 // edges, gradients, a rounded panel with its soft shadow, a sprite scaled up, down and turned,
-// text blended over a ramp), each compared pixel by pixel with a committed PNG within a small
+// text blended over a ramp, with an outline), each compared pixel by pixel with a committed PNG within a small
 // tolerance. And the properties a picture cannot show by eye: bands drawn on several threads give
 // the very same picture, and a sprite's transparent texels never darken what it is drawn on.
 //
@@ -250,7 +250,10 @@ TEST_F(DrawReference, BlendedText) {
     t->SetColor(c);
     return go;
   };
-  label({48, 72}, 20, {1, 1, 1, 1}, "ooo o");
+  // a bold label with a dark outline, as the money and the prices are drawn
+  auto* rim = label({48, 72}, 20, {1, 0.85f, 0.2f, 1}, "ooo o")->AddComponent<Outline>();
+  rim->effectColor = {0.1f, 0.05f, 0, 1};
+  rim->effectDistance = {1.5f, 1.5f};
   label({48, 48}, 16, {1, 1, 1, 0.5f}, "o <color=#FFE040>oo</color> o");
   GameObject* faded = label({48, 22}, 24, {0.2f, 1, 0.4f, 1}, "oo oo");
   faded->AddComponent<CanvasGroup>()->SetAlpha(0.4f);

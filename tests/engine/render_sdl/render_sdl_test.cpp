@@ -8,8 +8,10 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@
 #include "engine/render/sdl/sdl_window.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/input.h"
 #include "engine/ui/ui.h"
 
 namespace engine {
@@ -261,17 +264,103 @@ TEST_F(PointerTest, ClosingTheWindowQuitsTheGame) {
   }
 }
 
-TEST_F(SdlTest, WindowOnTheDummyDriverSizesTheScreenAndKeepsItAwake) {
+TEST_F(PointerTest, FrameFitsTheWindowWithBarsAndPointsMapBackThroughIt) {
+  struct Case {
+    int ww, wh;         // window
+    float scale, x, y;  // the fit of a 540 x 960 frame
+  } cases[] = {
+      {540, 960, 1, 0, 0},                                          // the frame's own size
+      {1080, 1920, 2, 0, 0},                                        // twice
+      {900, 700, 700.0f / 960, (900 - 540 * 700.0f / 960) / 2, 0},  // landscape: bars at the sides
+      {540, 1200, 1, 0, 120},                                       // taller: bars above and below
+  };
+  for (const Case& c : cases) {
+    const FrameFit fit = FrameFit::Of(c.ww, c.wh, 540, 960);
+    EXPECT_NEAR(fit.sx, c.scale, 1e-5) << c.ww << "x" << c.wh;
+    EXPECT_FLOAT_EQ(fit.sx, fit.sy);
+    EXPECT_NEAR(fit.x, c.x, 1e-3);
+    EXPECT_NEAR(fit.y, c.y, 1e-3);
+    // the frame's top-left and bottom-right corners land on its own corner pixels' centres
+    const Vector2 tl = fit.ToFrame(fit.x + 0.5f * fit.sx - 0.5f, fit.y + 0.5f * fit.sy - 0.5f);
+    EXPECT_NEAR(tl.x, 0.5f, 1e-3);
+    EXPECT_NEAR(tl.y, 959.5f, 1e-3);
+    const Vector2 br = fit.ToFrame(fit.x + 539.5f * fit.sx - 0.5f, fit.y + 959.5f * fit.sy - 0.5f);
+    EXPECT_NEAR(br.x, 539.5f, 1e-2);
+    EXPECT_NEAR(br.y, 0.5f, 1e-2);
+  }
+  // a press on the left bar of the landscape window lies left of the frame
+  const FrameFit wide = FrameFit::Of(900, 700, 540, 960);
+  EXPECT_LT(wide.ToFrame(10, 350).x, 0);
+  PointerTranslator t;
+  PointerSample s;
+  SDL_Event m{};
+  m.type = SDL_MOUSEBUTTONDOWN;
+  m.button.button = SDL_BUTTON_LEFT;
+  m.button.x = 450;  // the window's middle is the frame's middle
+  m.button.y = 350;
+  ASSERT_TRUE(t.Translate(m, wide, 900, 700, s));
+  EXPECT_NEAR(s.position.x, 270, 1);
+  EXPECT_NEAR(s.position.y, 480, 1);
+}
+
+TEST_F(PointerTest, WheelAndArrowKeysGiveScrollStepsForOneFrame) {
+  SDL_Event w{};
+  w.type = SDL_MOUSEWHEEL;
+  w.wheel.y = 2;
+  w.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+  SDL_PushEvent(&w);
+  for (SDL_Keycode k : {SDLK_UP, SDLK_PAGEDOWN, SDLK_a}) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    SDL_PushEvent(&e);
+  }
+  Step();
+  EXPECT_FLOAT_EQ(Input::mouseScrollDelta().y, 2 + 1 - 5);
+  Step();
+  EXPECT_FLOAT_EQ(Input::mouseScrollDelta().y, 0);
+}
+
+TEST_F(SdlTest, WindowPlacementIsReadBackAndABadFileChangesNothing) {
+  const std::string path = ::testing::TempDir() + "pegstorm_window_place.txt";
+  WindowSettings place;
+  place.x = 40;
+  place.y = 60;
+  place.width = 700;
+  place.height = 900;
+  SaveWindowPlacement(path, place);
+  WindowSettings back;
+  ASSERT_TRUE(LoadWindowPlacement(path, back));
+  EXPECT_EQ(back.x, 40);
+  EXPECT_EQ(back.y, 60);
+  EXPECT_EQ(back.width, 700);
+  EXPECT_EQ(back.height, 900);
+  for (const char* bad : {"", "1 2 3", "0 0 50 900", "0 0 700 99999", "a b c d"}) {
+    std::ofstream(path, std::ios::trunc) << bad;
+    WindowSettings s;
+    EXPECT_FALSE(LoadWindowPlacement(path, s)) << bad;
+    EXPECT_EQ(s.width, 540) << bad;
+    EXPECT_EQ(s.x, WindowSettings::kCentred) << bad;
+  }
+  std::remove(path.c_str());
+}
+
+TEST_F(SdlTest, WindowOnTheDummyDriverKeepsTheFrameSizeAndTheScreenAwake) {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   SdlWindow window;
+  Screen::SetSize(90, 160);  // the frame the game draws
   if (!window.Open({180, 320, 1, -1, "test"})) GTEST_SKIP() << "no dummy video driver here";
-  EXPECT_EQ(Screen::width(), 180);
-  EXPECT_EQ(Screen::height(), 320);
+  EXPECT_EQ(Screen::width(), 90);  // the window scales the frame; the frame keeps its size
+  EXPECT_EQ(Screen::height(), 160);
+  WindowSettings now;
+  ASSERT_TRUE(window.Placement(now));
+  EXPECT_EQ(now.width, 180);
+  EXPECT_EQ(now.height, 320);
   EXPECT_FALSE(SDL_IsScreenSaverEnabled());
   window.ApplySettings(0, 30);
   EXPECT_TRUE(SDL_IsScreenSaverEnabled());
   PixelBuffer b;
-  b.Resize(180, 320);
+  b.Resize(90, 160);
   b.Fill(kBlack);
   window.Present(b);
   window.Close();

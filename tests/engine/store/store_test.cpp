@@ -23,6 +23,14 @@ namespace {
 using test::ReadRawRows;
 using test::TempDir;
 
+// Some line of the capture holds `part`.
+bool Mentions(const LogCapture& cap, std::string_view part) {
+  for (const LogEntry& e : cap.Entries()) {
+    if (e.text.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
 bool SameBits(float a, float b) {
   return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -284,6 +292,116 @@ TEST(Store, SecondOpenOnTheSameSaveIsRefused) {
   EXPECT_EQ(again.GetInt("Grade"), 4);
 }
 
+// Another name of a running game's save meets its lock; a second hard link is refused outright.
+TEST(Store, OtherNamesOfTheSaveCannotGetPastTheLock) {
+  ClockedSave save;
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(save.Def()));
+    s.SetInt("Grade", 4);
+  }
+  std::filesystem::create_directory(save.dir.Path() / "elsewhere");
+  std::filesystem::create_symlink(save.Path(), save.dir.Path() / "elsewhere" / "link.db");
+  {
+    Store first;
+    ASSERT_TRUE(first.Open(save.Path()));
+    LogCapture cap;
+    Store second;
+    EXPECT_FALSE(second.Open(save.dir.Path() / "elsewhere" / "link.db"));
+    EXPECT_TRUE(Mentions(cap, "is in use by another running game"));
+  }
+  {
+    Store through;  // alone, the link opens the save itself
+    ASSERT_TRUE(through.Open(save.dir.Path() / "elsewhere" / "link.db"));
+    EXPECT_EQ(through.GetInt("Grade"), 4);
+  }
+  EXPECT_FALSE(std::filesystem::is_symlink(save.Path()));
+
+  std::filesystem::create_hard_link(save.Path(), save.dir.Path() / "hard.db");
+  for (auto name : {"save.db", "hard.db"}) {
+    SCOPED_TRACE(name);
+    LogCapture cap;
+    Store s;
+    EXPECT_FALSE(s.Open(save.dir.Path() / name));
+    EXPECT_TRUE(Mentions(cap, "has 2 hard links"));
+  }
+  std::filesystem::remove(save.dir.Path() / "hard.db");
+  Store s;
+  ASSERT_TRUE(s.Open(save.Path()));
+  EXPECT_EQ(s.GetInt("Grade"), 4);
+}
+
+// A killed game leaves its journal beside the save; a later start replays it. A journal of
+// another save (a backup restored over the file) is set aside instead.
+TEST(Store, AJournalOfAnotherSaveIsSetAside) {
+  // Plays `grade` into `path` and is killed after the commit, leaving the journal behind.
+  auto killedRun = [](const std::filesystem::path& path, int grade) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Debug::SetEchoToStderr(false);
+      StoreDef def;
+      def.path = path;
+      def.commitInterval = 0;
+      def.checkpointPages = 1000;  // nothing copied into the file before the kill
+      Store s;
+      if (!s.Open(def)) _exit(3);
+      for (int k = 0; k < 40; ++k) s.SetInt("key" + std::to_string(k), grade);
+      s.SetInt("Grade", grade);
+      s.EndFrame();
+      _exit(s.HasPendingChanges() ? 4 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  };
+  TempDir dir;
+  const std::filesystem::path path = dir.Path() / "save.db";
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(path));
+    s.SetInt("Grade", 1);
+  }
+
+  // Its own journal: replayed.
+  killedRun(path, 5);
+  ASSERT_GT(std::filesystem::file_size(dir.Path() / "save.db-wal"), 0u);
+  {
+    LogCapture cap;
+    Store s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_EQ(s.GetInt("Grade"), 5);
+    EXPECT_EQ(cap.CountOf(LogLevel::Warning) + cap.CountOf(LogLevel::Error), 0u);
+  }
+
+  // Another save's file put in its place while the journal of the killed run stays.
+  TempDir other;
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(other.Path() / "save.db"));
+    s.SetInt("Grade", 7);
+    s.SetString("Owner", "other");
+  }
+  killedRun(path, 9);
+  test::WriteBytes(path, test::ReadBytes(other.Path() / "save.db"));
+  {
+    LogCapture cap;
+    Store s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_EQ(s.GetInt("Grade"), 7);
+    EXPECT_EQ(s.GetString("Owner"), "other");
+    EXPECT_EQ(s.KeyCount(), 2u);
+    EXPECT_TRUE(Mentions(cap, "was written for another save")) << cap.CountOf(LogLevel::Warning);
+    EXPECT_EQ(cap.CountOf(LogLevel::Error), 0u);
+  }
+  int asideCount = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    if (e.path().filename().string().rfind("save.db-wal.foreign-", 0) == 0) ++asideCount;
+  }
+  EXPECT_EQ(asideCount, 1);
+  EXPECT_EQ(test::IntegrityCheck(path), "ok");
+}
+
 // Builds a store with enough keys to span several pages, then closes it.
 void MakeBigSave(const std::filesystem::path& path) {
   Store s;
@@ -409,6 +527,49 @@ TEST(Store, FilesThatAreNotBadAreNeverMovedAside) {
   }
 }
 
+// A file with an SQLite header and no tables looks like a fresh save; a broken header must be
+// found before the game writes its play into the file, not at the next start.
+TEST(Store, FilesThatLookEmptyAreCheckedBeforeTheFirstWrite) {
+  struct Case {
+    const char* name;
+    std::size_t offset;  // a big-endian field of the database header, or 0 for none
+    std::uint32_t value;
+    int width;
+  } cases[] = {
+      {"an empty database", 0, 0, 0},
+      {"incremental vacuum without a root page", 64, 1, 4},
+      {"auto-vacuum root page past the end", 52, 3, 4},
+      {"free-list trunk past the end", 32, 7, 4},
+      {"free-list count too high", 36, 9, 4},
+      {"page count too high", 28, 50, 4},
+      {"reserved bytes per page", 20, 200, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::filesystem::path path = dir.Path() / "save.db";
+    ASSERT_TRUE(test::ExecRaw(path, "CREATE TABLE t(a); DROP TABLE t;"));
+    std::string bytes = test::ReadBytes(path);
+    for (int i = 0; i < c.width; ++i) {
+      bytes[c.offset + static_cast<std::size_t>(i)] =
+          static_cast<char>(c.value >> (8 * (c.width - 1 - i)));
+    }
+    test::WriteBytes(path, bytes);
+    {
+      Store s;
+      ASSERT_TRUE(s.Open(path));
+      s.SetInt("Grade", 2);
+    }
+    // Whatever the first start made of the file, the second finds the play of the first.
+    LogCapture cap;
+    Store s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_EQ(cap.CountOf(LogLevel::Error), 0u)
+        << (cap.Texts(LogLevel::Error).empty() ? "" : cap.Texts(LogLevel::Error)[0]);
+    EXPECT_EQ(s.GetInt("Grade"), 2);
+  }
+}
+
 TEST(Store, RowsBrokenByHandAreSkippedAndTheRestLoads) {
   TempDir dir;
   std::filesystem::path path = dir.Path() / "save.db";
@@ -424,11 +585,16 @@ TEST(Store, RowsBrokenByHandAreSkippedAndTheRestLoads) {
                             "INSERT INTO kv VALUES('textfloat', 'float', NULL, 'x', NULL);"
                             "INSERT INTO kv VALUES('hugefloat', 'float', NULL, 1e300, NULL);"
                             "INSERT INTO kv VALUES('nullstring', 'string', NULL, NULL, NULL);"
-                            "INSERT INTO kv VALUES('double', 'float', NULL, 0.1, NULL);"));
+                            "INSERT INTO kv VALUES('double', 'float', NULL, 0.1, NULL);"
+                            // past the table's CHECK, as an editor that ignores it writes it
+                            "PRAGMA ignore_check_constraints=ON;"
+                            "INSERT INTO kv VALUES('flag', 'bool', 1, NULL, NULL);"));
   LogCapture cap;
   Store s;
   ASSERT_TRUE(s.Open(path));
-  EXPECT_EQ(cap.CountOf(LogLevel::Warning), 5u);
+  EXPECT_EQ(cap.CountOf(LogLevel::Error), 0u);  // nothing moved aside
+  EXPECT_EQ(cap.CountOf(LogLevel::Warning), 6u);
+  EXPECT_TRUE(Mentions(cap, "skipped key \"flag\""));
   EXPECT_EQ(s.KeyCount(), 2u);
   EXPECT_EQ(s.GetInt("good"), 1);
   EXPECT_EQ(s.GetFloat("double"), 0.1f);  // a double typed in by hand rounds to the nearest float

@@ -363,9 +363,12 @@ TEST_F(CameraMgrTest, TheMainSceneHasBothCamerasAndTheBoardCameraRaycastsTheBoar
   EXPECT_FALSE(main.orthographic());
   EXPECT_FALSE(board.orthographic());
   EXPECT_EQ(engine::Camera::main(), &main);
-  EXPECT_LT(main.depth(), board.depth());
-  EXPECT_EQ(main.clearFlags(), engine::CameraClearFlags::SolidColor);
-  EXPECT_EQ(board.clearFlags(), engine::CameraClearFlags::Depth);
+  // The board is drawn first and the battlefield over it: where the board camera scrolls down,
+  // the battlefield's opaque backdrop covers the board's top instead of the board covering the
+  // battle.
+  EXPECT_LT(board.depth(), main.depth());
+  EXPECT_EQ(board.clearFlags(), engine::CameraClearFlags::SolidColor);
+  EXPECT_EQ(main.clearFlags(), engine::CameraClearFlags::Depth);
   const int pinball = engine::GameObject::NameToLayer("Pinball");
   const int battle = engine::GameObject::NameToLayer("Battle");
   const int pinballUi = engine::GameObject::NameToLayer("PinballUI");
