@@ -14,8 +14,11 @@
 #include <memory>
 #include <thread>
 
+#include "battle/enemy_mgr.h"
 #include "engine/app/application.h"
 #include "engine/app/command_line.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/sdl/sdl_audio.h"
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
 #include "engine/core/random.h"
@@ -36,6 +39,8 @@
 #include "pinball/model/auto_buy.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
+#include "play/earnings_log.h"
+#include "play/play_watch.h"
 #include "play/script_player.h"
 #include "refdata/check_tables.h"
 #include "refdata/ref_creact_ball.h"
@@ -200,6 +205,14 @@ int main(int argc, char** argv) {
     }
   });
 
+  // Sound: with the window only, and only when a sound device opens; else silence and one line.
+  engine::SdlAudio mixer;
+  if (!windowed) {
+    engine::Debug::Log("Audio: headless; playing silently");
+  } else if (mixer.Open(engine::Resources::Root() / "Sound")) {
+    engine::Audio::SetBackend(&mixer);
+  }
+
   // Drawing: every frame in the window; headless only the screenshot's frame.
   std::unique_ptr<engine::SdlDrawAssets> assets;
   std::unique_ptr<engine::FrameRenderer> renderer;
@@ -208,6 +221,8 @@ int main(int argc, char** argv) {
   if (windowed || wantShot || (script && script->HasShots())) {
     assets = std::make_unique<engine::SdlDrawAssets>();
     renderer = std::make_unique<engine::FrameRenderer>(assets.get());
+    // bands of the picture on a few cores (the picture is the same on one)
+    renderer->SetThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
   }
   bool drawThisFrame = false, shotTaken = false, shotFailed = false;
   auto& slots = engine::Application::GetSlots();
@@ -227,13 +242,16 @@ int main(int argc, char** argv) {
     };
   }
   std::unique_ptr<pegstorm::AutoBuy> autobuy;
+  std::unique_ptr<pegstorm::PlayWatch> watch;  // soft-locks and invariants of the autoplayer's run
   if (cl.autobuy) {
     // the player acts at the input step, after the pointer, as a finger would
     autobuy = std::make_unique<pegstorm::AutoBuy>();
+    watch = std::make_unique<pegstorm::PlayWatch>();
     auto previous = slots.input;
-    slots.input = [player = autobuy.get(), previous] {
+    slots.input = [player = autobuy.get(), w = watch.get(), previous] {
       if (previous) previous();
       player->Tick();
+      w->Tick();
     };
   }
   if (script) {
@@ -244,6 +262,18 @@ int main(int argc, char** argv) {
       return false;
     });
     slots.input = [player = script.get()] { player->Tick(); };
+  }
+  pegstorm::EarningsLog earnings;
+  if (!cl.earningsLog.empty()) {
+    if (!earnings.Open(cl.earningsLog)) {
+      std::fprintf(stderr, "pegstorm: cannot write %s\n", cl.earningsLog.c_str());
+      return 1;
+    }
+    auto previous = slots.input;
+    slots.input = [&earnings, previous] {
+      if (previous) previous();
+      earnings.Tick();
+    };
   }
   auto takeShot = [&] {
     shotTaken = true;
@@ -319,7 +349,13 @@ int main(int argc, char** argv) {
               static_cast<long long>(frame), engine::Time::TimeSinceStart(), wall);
   if (autobuy) {
     const auto& view = pegstorm::PinballViewMgr::Instance().pinballView;
-    std::fputs(autobuy->Summary(view ? view->pillarHitCount : 0).c_str(), stdout);
+    std::fputs(
+        autobuy
+            ->Summary(view ? view->pillarHitCount : 0,
+                      pegstorm::EnemyMgr::Exists() ? pegstorm::EnemyMgr::Instance().beatenCount : 0)
+            .c_str(),
+        stdout);
+    std::fputs(watch->Summary().c_str(), stdout);
   }
   if (cl.profile) {
     const auto& p = engine::Application::Profile();
@@ -339,6 +375,8 @@ int main(int argc, char** argv) {
   assets.reset();
   if (engine::WindowSettings place; window.Placement(place))
     engine::SaveWindowPlacement(placeFile, place);
+  engine::Audio::SetBackend(nullptr);
+  mixer.Close();
   window.Close();
   engine::Scene::Clear();
   if (!engine::Store::CloseActive()) {
@@ -357,5 +395,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pegstorm: %s: the run ended at line %d, before the script did\n",
                  cl.script.c_str(), script->CurrentLine());
   if (script && script->Failed()) std::fprintf(stderr, "pegstorm: %s\n", script->Error().c_str());
-  return shotFailed || (script && (script->Failed() || !script->Done())) ? 1 : 0;
+  if (shotFailed || (script && (script->Failed() || !script->Done()))) return 1;
+  return watch && (watch->Broken() || watch->SoftLocks()) ? 3 : 0;
 }

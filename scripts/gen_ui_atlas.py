@@ -312,7 +312,7 @@ PANELS = {
 PIVOTS = {"finger": finger_tip()}
 # nine-slice borders (left, bottom, right, top) in pixels: the corners keep their shape however
 # a window stretches the panel
-BORDERS = {"panel": [44, 44, 44, 44], "panel_wide": [40, 40, 40, 40], "button": [40, 40, 40, 40],
+BORDERS = {"panel": [44, 44, 44, 44], "panel_wide": [40, 40, 40, 40], "button": [30, 36, 30, 36],
            "button_round": [40, 40, 40, 40], "bar": [30, 30, 30, 30], "tab": [40, 50, 40, 50]}
 
 def draw_cell(shape, w, h):

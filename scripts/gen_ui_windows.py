@@ -64,6 +64,8 @@ def button():
 
 
 def node(name, comps, children=(), active=True):
+    if any(c["type"] == "Button" for c in comps):
+        comps = comps + [{"type": "PressedLook"}]  # a held button is drawn a shade darker
     n = {"name": name, "layer": UI_LAYER, "components": comps, "children": list(children)}
     if not active:
         n["active"] = False
@@ -174,9 +176,9 @@ def upgrade_row(name, sprite, caption, y):
 def upgrade_drawer():
     # The drawer root slides on local x: closed -660 (only the tab shows, at the left edge), open
     # 0, settled -36. Its visible part when open runs from local x -339 to 285.
-    rows = [upgrade_row(n, s, c, y) for (n, s, c, _), y in zip(ROWS, (130, 10, -110, -230))]
+    rows = [upgrade_row(n, s, c, y) for (n, s, c, _), y in zip(ROWS, (158, 43, -72, -187))]
     mask = node("MaskBG", [rect((705, 560), (-67.5, 0)), image("panel", PANEL, raycast=True)], [
-        label("txtTitle", "Upgrades", 34, (400, 44), (40, 240)),
+        label("txtTitle", "Upgrades", 34, (400, 44), (40, 238)),
         *rows,
     ])
     tab = node("imgBG", [rect((80, 124), (325, -230)), image("tab", GREEN, raycast=True),

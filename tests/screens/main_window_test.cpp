@@ -26,6 +26,7 @@
 #include "screens/fly_reward_window.h"
 #include "tests/screens/game_fixture.h"
 #include "tutorial/tutorial_mgr.h"
+#include "ui/pressed_look.h"
 #include "ui/window_mgr.h"
 
 namespace pegstorm::testing {
@@ -128,6 +129,21 @@ TEST_F(MainWindowTest, PurchaseBarPricesColoursAndPurchasesByPress) {
   EXPECT_EQ(Board().BuyExtraBallCount(), 1);
   EXPECT_EQ(LocalSave::GetInt(PinballInfo::SaveBuyExtraBallName, 0), 1);
   EXPECT_FLOAT_EQ(Money().Money(), 0);
+}
+
+TEST_F(MainWindowTest, AHeldButtonIsDrawnDarkerUntilItsRelease) {
+  StartGame();
+  engine::GameObject* buy = UnderMain("MainBottom/btn Pillars/imgBG");
+  auto* image = buy->GetComponent<engine::Image>();
+  const engine::Color face = image->color();
+  engine::Vector2 at;
+  ASSERT_TRUE(engine::UiPointer::ScreenPointOf(*buy, at));
+  engine::UiPointer::Sample(at, true, [] { Frame(); });
+  EXPECT_NEAR(image->color().r, face.r * PressedLook::kShade, 1e-5);
+  EXPECT_FLOAT_EQ(image->color().a, face.a);
+  engine::UiPointer::Sample(at, false, [] { Frame(); });
+  EXPECT_EQ(image->color(), face);
+  EXPECT_EQ(Board().BuyPollCount(), 1);  // and the press was a click
 }
 
 TEST_F(MainWindowTest, BallLimitShowsMaxWithTheGreyedFace) {
