@@ -15,6 +15,8 @@
 
 #include "engine/app/application.h"
 #include "engine/app/command_line.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/sdl/sdl_audio.h"
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
 #include "engine/core/random.h"
@@ -186,6 +188,14 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Sound: with the window only, and only when a sound device opens; else silence and one line.
+  engine::SdlAudio mixer;
+  if (!windowed) {
+    engine::Debug::Log("Audio: headless; playing silently");
+  } else if (mixer.Open(engine::Resources::Root() / "Sound")) {
+    engine::Audio::SetBackend(&mixer);
+  }
+
   // Drawing: every frame in the window; headless only the screenshot's frame.
   std::unique_ptr<engine::SdlDrawAssets> assets;
   std::unique_ptr<engine::FrameRenderer> renderer;
@@ -194,6 +204,8 @@ int main(int argc, char** argv) {
   if (windowed || wantShot || (script && script->HasShots())) {
     assets = std::make_unique<engine::SdlDrawAssets>();
     renderer = std::make_unique<engine::FrameRenderer>(assets.get());
+    // bands of the picture on a few cores (the picture is the same on one)
+    renderer->SetThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
   }
   bool drawThisFrame = false, shotTaken = false, shotFailed = false;
   auto& slots = engine::Application::GetSlots();
@@ -325,6 +337,8 @@ int main(int argc, char** argv) {
   assets.reset();
   if (engine::WindowSettings place; window.Placement(place))
     engine::SaveWindowPlacement(placeFile, place);
+  engine::Audio::SetBackend(nullptr);
+  mixer.Close();
   window.Close();
   engine::Scene::Clear();
   engine::Store::CloseActive();

@@ -10,6 +10,12 @@ bool SettingsMgr::OpenMusic() const {
 void SettingsMgr::SetOpenMusic(bool on) {
   LocalSave::SetBool("OpenMusic", on);
 }
+bool SettingsMgr::OpenSound() const {
+  return LocalSave::GetBool("OpenSound", true);
+}
+void SettingsMgr::SetOpenSound(bool on) {
+  LocalSave::SetBool("OpenSound", on);
+}
 bool SettingsMgr::OpenVirate() const {
   return LocalSave::GetBool("OpenVirate", true);
 }

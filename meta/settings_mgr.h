@@ -1,5 +1,6 @@
 #pragma once
-// SettingsMgr: music and vibration switches of the meta-game (dormant; Init does nothing).
+// SettingsMgr: the music, sound-effect and vibration switches (the sound manager reads the first
+// two at every play; vibration has no effect on desktop).
 
 #include "framework/singleton.h"
 
@@ -12,6 +13,9 @@ class SettingsMgr : public Singleton<SettingsMgr> {
   // "OpenMusic" and "OpenVirate", default true.
   bool OpenMusic() const;
   void SetOpenMusic(bool on);
+  // "OpenSound" (ours: the sound effects), default true.
+  bool OpenSound() const;
+  void SetOpenSound(bool on);
   bool OpenVirate() const;
   void SetOpenVirate(bool on);
 };

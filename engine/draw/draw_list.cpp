@@ -531,205 +531,208 @@ void DrawList::Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const
         for (int y = c.y0; y < c.y1; ++y)
           std::fill(out.Row(y) + c.x0, out.Row(y) + c.x1, cmd.value);
         break;
-
-      case Command::kGlyph: {
-        const GlyphBitmap& g = *cmd.glyph;
-        const Rgba8 col = Round8(cmd.color);
-        for (int y = c.y0; y < c.y1; ++y) {
-          std::uint32_t* row = out.Row(y);
-          const std::uint8_t* mask =
-              g.alpha.data() + static_cast<std::size_t>(cmd.top - y) * g.width;
-          for (int x = c.x0; x < c.x1; ++x) {
-            const int cov = mask[x - cmd.left];
-            if (cov == 0) continue;
-            row[x] = Over(row[x], Div255(col.r * cov), Div255(col.g * cov), Div255(col.b * cov),
-                          Div255(col.a * cov));
-          }
-        }
+      case Command::kGlyph:
+        RunGlyph(cmd, c, out);
         break;
-      }
-
-      case Command::kPolygon: {
-        const int width = c.x1 - c.x0;
-        scratch.cells.resize(static_cast<std::size_t>(width) + 2);
-        float* cells = scratch.cells.data();
-        const Vector2* pts = points_.data() + cmd.first;
-        const Rgba8 col = Round8(cmd.color);
-        const bool ramp = cmd.paint.kind == PaintKind::Linear;
-        Vector2 gdir{};
-        if (ramp) {
-          const Vector2 d = cmd.paint.to - cmd.paint.from;
-          const float l2 = d.x * d.x + d.y * d.y;
-          gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
-        }
-        // The cells stay zero between rows: each row clears what it touched.
-        std::fill(cells, cells + width + 2, 0.0f);
-        for (int y = c.y0; y < c.y1; ++y) {
-          const float top = static_cast<float>(y), bottom = top + 1;
-          int lo = width + 2, hi = -1;
-          for (int i = 0, j = cmd.count - 1; i < cmd.count; j = i++) {
-            Vector2 a = pts[j], b = pts[i];
-            float dir = 1;
-            if (a.y > b.y) {
-              std::swap(a, b);
-              dir = -1;
-            }
-            if (b.y <= top || a.y >= bottom || a.y == b.y) continue;
-            const float ya = std::max(a.y, top), yb = std::min(b.y, bottom);
-            const float k = (b.x - a.x) / (b.y - a.y);
-            const float xa = a.x + (ya - a.y) * k - static_cast<float>(c.x0);
-            const float xb = a.x + (yb - a.y) * k - static_cast<float>(c.x0);
-            AddPiece(cells, width, xa, xb, (yb - ya) * dir, lo, hi);
-          }
-          if (hi < lo) continue;
-          hi = std::min(hi, width + 1);
-          std::uint32_t* row = out.Row(y) + c.x0;
-          // Left of `lo` nothing is covered; right of `hi` the sum stays what it is there (the
-          // polygon goes on past the right of the clip, or it is zero).
-          float acc = 0;
-          auto coverage = [&](int x) {
-            if (x <= hi) acc += cells[x];
-            return static_cast<int>(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
-          };
-          if (ramp) {  // a ramp: every covered pixel its own colour
-            for (int x = lo; x < width; ++x) {
-              const int cov = coverage(x);
-              if (cov == 0) {
-                if (x > hi) break;
-                continue;
-              }
-              const float px = static_cast<float>(x + c.x0) + 0.5f, py = top + 0.5f;
-              const float t = math::Clamp01((px - cmd.paint.from.x) * gdir.x +
-                                            (py - cmd.paint.from.y) * gdir.y);
-              const Premul& p0 = cmd.paint.color;
-              const Premul& p1 = cmd.paint.color2;
-              const Rgba8 s = Quantise({p0.r + (p1.r - p0.r) * t, p0.g + (p1.g - p0.g) * t,
-                                        p0.b + (p1.b - p0.b) * t, p0.a + (p1.a - p0.a) * t},
-                                       x + c.x0, y);
-              row[x] = Over(row[x], Div255(s.r * cov), Div255(s.g * cov), Div255(s.b * cov),
-                            Div255(s.a * cov));
-            }
-          } else {
-            int runStart = lo, runCov = -1;
-            auto flush = [&](int end) {
-              if (runCov <= 0 || end <= runStart) return;
-              if (runCov >= 255)
-                OverSpan(row + runStart, end - runStart, col.r, col.g, col.b, col.a);
-              else
-                OverSpan(row + runStart, end - runStart, Div255(col.r * runCov),
-                         Div255(col.g * runCov), Div255(col.b * runCov), Div255(col.a * runCov));
-            };
-            const int last = std::min(width, hi + 1);
-            for (int x = lo; x < last; ++x) {
-              const int cov = coverage(x);
-              if (cov != runCov) {
-                flush(x);
-                runStart = x;
-                runCov = cov;
-              }
-            }
-            if (last < width && runCov > 0) {  // the run goes on to the clip's edge
-              flush(last);
-              runStart = last;
-              flush(width);
-            } else {
-              flush(last);
-            }
-          }
-          std::fill(cells + lo, cells + hi + 1, 0.0f);
-        }
+      case Command::kPolygon:
+        RunPolygon(cmd, c, out, scratch);
         break;
-      }
-
-      case Command::kBox: {
-        BoxRaster br{cmd.hx, cmd.hy, cmd.radius, cmd.soft, cmd.scale, cmd.hard, &cmd.paint};
-        const Paint& p = cmd.paint;
-        if (p.kind == PaintKind::Texture) {
-          br.img = &p.image->levels[static_cast<std::size_t>(cmd.level)];
-          br.f = std::ldexp(1.0f, -cmd.level);
-          br.minX = std::max(0.0f, p.src.x * br.f);
-          br.maxX = std::clamp((p.src.x + p.src.width) * br.f - 1, br.minX,
-                               static_cast<float>(br.img->width - 1));
-          br.minY = std::max(0.0f, p.src.y * br.f);
-          br.maxY = std::clamp((p.src.y + p.src.height) * br.f - 1, br.minY,
-                               static_cast<float>(br.img->height - 1));
-        } else if (p.kind == PaintKind::Linear) {
-          const Vector2 d = p.to - p.from;
-          const float l2 = d.x * d.x + d.y * d.y;
-          br.gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
-        }
-        br.solid = Round8(p.color);
-        br.whiteTint =
-            br.solid.r == 255 && br.solid.g == 255 && br.solid.b == 255 && br.solid.a == 255;
-        const bool flat = p.kind == PaintKind::Solid;
-        const float m = cmd.margin, hx = cmd.hx, hy = cmd.hy, r = cmd.radius;
-        const std::uint8_t hard = cmd.hard;
-        // outer bounds of the local box (margins on faded edges only) and the full-coverage core
-        const float loX = -hx - (hard & kHardLeft ? 0 : m), hiX = hx + (hard & kHardRight ? 0 : m);
-        const float loY = -hy - (hard & kHardBottom ? 0 : m), hiY = hy + (hard & kHardTop ? 0 : m);
-        const float iLoX = -hx + (hard & kHardLeft ? 0 : m),
-                    iHiX = hx - (hard & kHardRight ? 0 : m);
-        const float iLoY = -hy + (hard & kHardBottom ? 0 : m),
-                    iHiY = hy - (hard & kHardTop ? 0 : m);
-        auto inside = [&](float u, float v) {
-          return u >= loX && v >= loY && (hard & kHardRight ? u < hiX : u <= hiX) &&
-                 (hard & kHardTop ? v < hiY : v <= hiY);
-        };
-        for (int y = c.y0; y < c.y1; ++y) {
-          const float py = static_cast<float>(y) + 0.5f;
-          const float bu = cmd.l0.x + py * cmd.ly.x, bv = cmd.l0.y + py * cmd.ly.y;
-          auto at = [&](int x) {
-            const float px = static_cast<float>(x) + 0.5f;
-            return Vector2{bu + px * cmd.lx.x, bv + px * cmd.lx.y};
-          };
-          int xa = c.x0, xb = c.x1;
-          Span(bu, cmd.lx.x, loX, hiX, xa, xb);
-          Span(bv, cmd.lx.y, loY, hiY, xa, xb);
-          if (hard) {  // pixel-centre cuts: settle the ends exactly
-            while (xa < xb && !inside(at(xa).x, at(xa).y)) ++xa;
-            while (xb > xa && !inside(at(xb - 1).x, at(xb - 1).y)) --xb;
-            if (xa < xb && xa > c.x0 && inside(at(xa - 1).x, at(xa - 1).y)) --xa;
-            if (xa < xb && xb < c.x1 && inside(at(xb).x, at(xb).y)) ++xb;
-          }
-          if (xa >= xb) continue;
-          // the core: two crossed rectangles inside the rounded box (one when r = 0)
-          int ia = xa, ib = xb;
-          Span(bu, cmd.lx.x, iLoX, iHiX, ia, ib);
-          Span(bv, cmd.lx.y, iLoY + r, iHiY - r, ia, ib);
-          if (r > 0) {
-            int ja = xa, jb = xb;
-            Span(bu, cmd.lx.x, iLoX + r, iHiX - r, ja, jb);
-            Span(bv, cmd.lx.y, iLoY, iHiY, ja, jb);
-            if (ib <= ia) {
-              ia = ja;
-              ib = jb;
-            } else if (jb > ja && ja <= ib && jb >= ia) {
-              ia = std::min(ia, ja);
-              ib = std::max(ib, jb);
-            }
-          }
-          if (ib <= ia) ia = ib = xb;
-          std::uint32_t* row = out.Row(y);
-          for (int x = xa; x < xb; ++x) {
-            if (x == ia && flat) {  // the solid core in one go
-              OverSpan(row + ia, ib - ia, br.solid.r, br.solid.g, br.solid.b, br.solid.a);
-              x = ib - 1;
-              continue;
-            }
-            const Vector2 l = at(x);
-            const int cov = x >= ia && x < ib ? 255 : br.Coverage(l.x, l.y);
-            if (cov == 0) continue;
-            const Rgba8 s = br.Colour(l.x, l.y, x, y);
-            if (s.a <= 0 && s.r <= 0 && s.g <= 0 && s.b <= 0) continue;
-            if (cov >= 255)
-              row[x] = Over(row[x], s.r, s.g, s.b, s.a);
-            else
-              row[x] = Over(row[x], Div255(s.r * cov), Div255(s.g * cov), Div255(s.b * cov),
-                            Div255(s.a * cov));
-          }
-        }
+      case Command::kBox:
+        RunBox(cmd, c, out);
         break;
+    }
+  }
+}
+
+void DrawList::RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out) const {
+  const GlyphBitmap& g = *cmd.glyph;
+  const Rgba8 col = Round8(cmd.color);
+  for (int y = c.y0; y < c.y1; ++y) {
+    std::uint32_t* row = out.Row(y);
+    const std::uint8_t* mask = g.alpha.data() + static_cast<std::size_t>(cmd.top - y) * g.width;
+    for (int x = c.x0; x < c.x1; ++x) {
+      const int cov = mask[x - cmd.left];
+      if (cov == 0) continue;
+      row[x] = Over(row[x], Div255(col.r * cov), Div255(col.g * cov), Div255(col.b * cov),
+                    Div255(col.a * cov));
+    }
+  }
+}
+
+void DrawList::RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& out,
+                          Scratch& scratch) const {
+  const int width = c.x1 - c.x0;
+  scratch.cells.resize(static_cast<std::size_t>(width) + 2);
+  float* cells = scratch.cells.data();
+  const Vector2* pts = points_.data() + cmd.first;
+  const Rgba8 col = Round8(cmd.color);
+  const bool ramp = cmd.paint.kind == PaintKind::Linear;
+  Vector2 gdir{};
+  if (ramp) {
+    const Vector2 d = cmd.paint.to - cmd.paint.from;
+    const float l2 = d.x * d.x + d.y * d.y;
+    gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
+  }
+  // The cells stay zero between rows: each row clears what it touched.
+  std::fill(cells, cells + width + 2, 0.0f);
+  for (int y = c.y0; y < c.y1; ++y) {
+    const float top = static_cast<float>(y), bottom = top + 1;
+    int lo = width + 2, hi = -1;
+    for (int i = 0, j = cmd.count - 1; i < cmd.count; j = i++) {
+      Vector2 a = pts[j], b = pts[i];
+      float dir = 1;
+      if (a.y > b.y) {
+        std::swap(a, b);
+        dir = -1;
       }
+      if (b.y <= top || a.y >= bottom || a.y == b.y) continue;
+      const float ya = std::max(a.y, top), yb = std::min(b.y, bottom);
+      const float k = (b.x - a.x) / (b.y - a.y);
+      const float xa = a.x + (ya - a.y) * k - static_cast<float>(c.x0);
+      const float xb = a.x + (yb - a.y) * k - static_cast<float>(c.x0);
+      AddPiece(cells, width, xa, xb, (yb - ya) * dir, lo, hi);
+    }
+    if (hi < lo) continue;
+    hi = std::min(hi, width + 1);
+    std::uint32_t* row = out.Row(y) + c.x0;
+    // Left of `lo` nothing is covered; right of `hi` the sum stays what it is there (the
+    // polygon goes on past the right of the clip, or it is zero).
+    float acc = 0;
+    auto coverage = [&](int x) {
+      if (x <= hi) acc += cells[x];
+      return static_cast<int>(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
+    };
+    if (ramp) {  // a ramp: every covered pixel its own colour
+      for (int x = lo; x < width; ++x) {
+        const int cov = coverage(x);
+        if (cov == 0) {
+          if (x > hi) break;
+          continue;
+        }
+        const float px = static_cast<float>(x + c.x0) + 0.5f, py = top + 0.5f;
+        const float t =
+            math::Clamp01((px - cmd.paint.from.x) * gdir.x + (py - cmd.paint.from.y) * gdir.y);
+        const Premul& p0 = cmd.paint.color;
+        const Premul& p1 = cmd.paint.color2;
+        const Rgba8 s = Quantise({p0.r + (p1.r - p0.r) * t, p0.g + (p1.g - p0.g) * t,
+                                  p0.b + (p1.b - p0.b) * t, p0.a + (p1.a - p0.a) * t},
+                                 x + c.x0, y);
+        row[x] = Over(row[x], Div255(s.r * cov), Div255(s.g * cov), Div255(s.b * cov),
+                      Div255(s.a * cov));
+      }
+    } else {
+      int runStart = lo, runCov = -1;
+      auto flush = [&](int end) {
+        if (runCov <= 0 || end <= runStart) return;
+        if (runCov >= 255)
+          OverSpan(row + runStart, end - runStart, col.r, col.g, col.b, col.a);
+        else
+          OverSpan(row + runStart, end - runStart, Div255(col.r * runCov), Div255(col.g * runCov),
+                   Div255(col.b * runCov), Div255(col.a * runCov));
+      };
+      const int last = std::min(width, hi + 1);
+      for (int x = lo; x < last; ++x) {
+        const int cov = coverage(x);
+        if (cov != runCov) {
+          flush(x);
+          runStart = x;
+          runCov = cov;
+        }
+      }
+      if (last < width && runCov > 0) {  // the run goes on to the clip's edge
+        flush(last);
+        runStart = last;
+        flush(width);
+      } else {
+        flush(last);
+      }
+    }
+    std::fill(cells + lo, cells + hi + 1, 0.0f);
+  }
+}
+
+void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) const {
+  BoxRaster br{cmd.hx, cmd.hy, cmd.radius, cmd.soft, cmd.scale, cmd.hard, &cmd.paint};
+  const Paint& p = cmd.paint;
+  if (p.kind == PaintKind::Texture) {
+    br.img = &p.image->levels[static_cast<std::size_t>(cmd.level)];
+    br.f = std::ldexp(1.0f, -cmd.level);
+    br.minX = std::max(0.0f, p.src.x * br.f);
+    br.maxX = std::clamp((p.src.x + p.src.width) * br.f - 1, br.minX,
+                         static_cast<float>(br.img->width - 1));
+    br.minY = std::max(0.0f, p.src.y * br.f);
+    br.maxY = std::clamp((p.src.y + p.src.height) * br.f - 1, br.minY,
+                         static_cast<float>(br.img->height - 1));
+  } else if (p.kind == PaintKind::Linear) {
+    const Vector2 d = p.to - p.from;
+    const float l2 = d.x * d.x + d.y * d.y;
+    br.gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
+  }
+  br.solid = Round8(p.color);
+  br.whiteTint = br.solid.r == 255 && br.solid.g == 255 && br.solid.b == 255 && br.solid.a == 255;
+  const bool flat = p.kind == PaintKind::Solid;
+  const float m = cmd.margin, hx = cmd.hx, hy = cmd.hy, r = cmd.radius;
+  const std::uint8_t hard = cmd.hard;
+  // outer bounds of the local box (margins on faded edges only) and the full-coverage core
+  const float loX = -hx - (hard & kHardLeft ? 0 : m), hiX = hx + (hard & kHardRight ? 0 : m);
+  const float loY = -hy - (hard & kHardBottom ? 0 : m), hiY = hy + (hard & kHardTop ? 0 : m);
+  const float iLoX = -hx + (hard & kHardLeft ? 0 : m), iHiX = hx - (hard & kHardRight ? 0 : m);
+  const float iLoY = -hy + (hard & kHardBottom ? 0 : m), iHiY = hy - (hard & kHardTop ? 0 : m);
+  auto inside = [&](float u, float v) {
+    return u >= loX && v >= loY && (hard & kHardRight ? u < hiX : u <= hiX) &&
+           (hard & kHardTop ? v < hiY : v <= hiY);
+  };
+  for (int y = c.y0; y < c.y1; ++y) {
+    const float py = static_cast<float>(y) + 0.5f;
+    const float bu = cmd.l0.x + py * cmd.ly.x, bv = cmd.l0.y + py * cmd.ly.y;
+    auto at = [&](int x) {
+      const float px = static_cast<float>(x) + 0.5f;
+      return Vector2{bu + px * cmd.lx.x, bv + px * cmd.lx.y};
+    };
+    int xa = c.x0, xb = c.x1;
+    Span(bu, cmd.lx.x, loX, hiX, xa, xb);
+    Span(bv, cmd.lx.y, loY, hiY, xa, xb);
+    if (hard) {  // pixel-centre cuts: settle the ends exactly
+      while (xa < xb && !inside(at(xa).x, at(xa).y)) ++xa;
+      while (xb > xa && !inside(at(xb - 1).x, at(xb - 1).y)) --xb;
+      if (xa < xb && xa > c.x0 && inside(at(xa - 1).x, at(xa - 1).y)) --xa;
+      if (xa < xb && xb < c.x1 && inside(at(xb).x, at(xb).y)) ++xb;
+    }
+    if (xa >= xb) continue;
+    // the core: two crossed rectangles inside the rounded box (one when r = 0)
+    int ia = xa, ib = xb;
+    Span(bu, cmd.lx.x, iLoX, iHiX, ia, ib);
+    Span(bv, cmd.lx.y, iLoY + r, iHiY - r, ia, ib);
+    if (r > 0) {
+      int ja = xa, jb = xb;
+      Span(bu, cmd.lx.x, iLoX + r, iHiX - r, ja, jb);
+      Span(bv, cmd.lx.y, iLoY, iHiY, ja, jb);
+      if (ib <= ia) {
+        ia = ja;
+        ib = jb;
+      } else if (jb > ja && ja <= ib && jb >= ia) {
+        ia = std::min(ia, ja);
+        ib = std::max(ib, jb);
+      }
+    }
+    if (ib <= ia) ia = ib = xb;
+    std::uint32_t* row = out.Row(y);
+    for (int x = xa; x < xb; ++x) {
+      if (x == ia && flat) {  // the solid core in one go
+        OverSpan(row + ia, ib - ia, br.solid.r, br.solid.g, br.solid.b, br.solid.a);
+        x = ib - 1;
+        continue;
+      }
+      const Vector2 l = at(x);
+      const int cov = x >= ia && x < ib ? 255 : br.Coverage(l.x, l.y);
+      if (cov == 0) continue;
+      const Rgba8 s = br.Colour(l.x, l.y, x, y);
+      if (s.a <= 0 && s.r <= 0 && s.g <= 0 && s.b <= 0) continue;
+      if (cov >= 255)
+        row[x] = Over(row[x], s.r, s.g, s.b, s.a);
+      else
+        row[x] = Over(row[x], Div255(s.r * cov), Div255(s.g * cov), Div255(s.b * cov),
+                      Div255(s.a * cov));
     }
   }
 }

@@ -125,6 +125,11 @@ class DrawList {
 
  private:
   struct Command;
+  // One command of each kind over its clipped bounds (out of line: profiles show each kind).
+  [[gnu::noinline]] void RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
+  [[gnu::noinline]] void RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& out,
+                                    Scratch& scratch) const;
+  [[gnu::noinline]] void RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
   std::vector<Command> cmds_;
   std::vector<Vector2> points_;
 };

@@ -467,6 +467,16 @@ struct FrameRenderer::Impl {
                 TextAnchor anchor, bool wrap, bool truncate, float lineSpacing,
                 const ClipRect& clip) {
     if (text.empty() || px <= 0 || clip.Empty()) return;
+    // Far from the clip, a text needs no layout (a busy board holds hundreds of floating texts
+    // below the screen): at most a pixel size per byte across, a line per break down.
+    const float reachX = static_cast<float>(text.size()) * static_cast<float>(px);
+    const float reachY = static_cast<float>(px) *
+                         (3 + static_cast<float>(std::count(text.begin(), text.end(), '\n')));
+    if (box.xMax() + reachX < static_cast<float>(clip.x0) ||
+        box.x - reachX > static_cast<float>(clip.x1) ||
+        box.yMax() + reachY < static_cast<float>(clip.y0) ||
+        box.y - reachY > static_cast<float>(clip.y1))
+      return;
     ++stats.texts;
     const FontMetrics& m = Metrics(px);
     // --- characters with their colours (markup tags removed) ---

@@ -7,6 +7,7 @@
 #include "engine/core/format.h"
 #include "engine/store/store.h"
 #include "framework/send.h"
+#include "framework/sound_mgr.h"
 #include "pinball/model/pinball_mgr.h"
 #include "tutorial/tutorial_mgr.h"
 
@@ -61,6 +62,7 @@ void CurrencyMgr::SetMoney(float value) {
 
 void CurrencyMgr::AddMoney(float money) {
   SetMoney(m_Money + money);
+  if (money > 0) SoundMgr::Play(SoundMgr::kCoin);
   if (IsNextTutoria()) Send::SendMsg(SendType::NextTutorial);
 }
 

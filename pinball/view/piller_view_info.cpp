@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
 #include "framework/send.h"
+#include "framework/sound_mgr.h"
 #include "pinball/model/floor_info.h"
 #include "pinball/model/pinball_info.h"
 #include "pinball/model/pinball_mgr.h"
@@ -230,10 +231,12 @@ void PillerViewInfo::PutAnimator() {
 
 void PillerViewInfo::PlayCollideFx() {
   if (parCollide) parCollide->Play();
+  SoundMgr::Play(SoundMgr::kPillarHit);
 }
 
 void PillerViewInfo::PlaySynthesisFx() {
   if (parSynthesis) parSynthesis->Play();
+  SoundMgr::Play(SoundMgr::kMerge);
 }
 
 }  // namespace pegstorm
