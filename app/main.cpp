@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "battle/enemy_mgr.h"
 #include "engine/app/application.h"
 #include "engine/app/command_line.h"
 #include "engine/audio/audio.h"
@@ -317,7 +318,12 @@ int main(int argc, char** argv) {
               static_cast<long long>(frame), engine::Time::TimeSinceStart(), wall);
   if (autobuy) {
     const auto& view = pegstorm::PinballViewMgr::Instance().pinballView;
-    std::fputs(autobuy->Summary(view ? view->pillarHitCount : 0).c_str(), stdout);
+    std::fputs(
+        autobuy
+            ->Summary(view ? view->pillarHitCount : 0,
+                      pegstorm::EnemyMgr::Exists() ? pegstorm::EnemyMgr::Instance().beatenCount : 0)
+            .c_str(),
+        stdout);
   }
   if (cl.profile) {
     const auto& p = engine::Application::Profile();
