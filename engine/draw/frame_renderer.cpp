@@ -755,15 +755,22 @@ struct FrameRenderer::Impl {
 
   void DrawTrail(const TrailRenderer& t, const Projector& proj, const ClipRect& clip) {
     const int n = t.positionCount();
-    // Width runs across the board plane. The strip is one outline (newest end first along one
-    // side, back along the other), so its pieces leave no seams where they meet, filled with a
-    // ramp from the newest end's colour to the oldest's: a trail is short and nearly straight.
+    // Width runs across the board plane. The strip is one outline (along one side from the
+    // oldest point, back along the other), so its pieces leave no seams where they meet, filled
+    // with a ramp from the newest end's colour to the oldest's: a trail is short and nearly
+    // straight. At most kTrailPoints of its points shape it (a ball's smear bends little, and
+    // each point costs every row of the outline an edge more).
+    constexpr int kTrailPoints = 6;
+    const int m = std::min(n, kTrailPoints);
+    auto pick = [&](int k) {  // the k-th of the m points used, oldest first
+      return m <= 1 ? 0 : static_cast<int>(std::lround(static_cast<float>(k) * (n - 1) / (m - 1)));
+    };
     poly.clear();
     Vector2 newest{}, oldest{};
     bool visible = true;
     for (int side = 0; side < 2 && visible; ++side) {
-      for (int k = 0; k < n; ++k) {
-        const int i = side == 0 ? k : n - 1 - k;
+      for (int k = 0; k < m; ++k) {
+        const int i = pick(side == 0 ? k : m - 1 - k);
         const float f = n > 1 ? 1 - static_cast<float>(i) / (n - 1) : 0;  // 1 oldest .. 0 newest
         const Vector3 p = t.GetPosition(i);
         // the side direction at a point: across the mean of its two segments
