@@ -794,10 +794,14 @@ struct FrameRenderer::Impl {
   }
 
   void DrawParticles(const ParticleSystem& p, const Projector& proj, const ClipRect& clip) {
-    // No particles are simulated: a ring of dots that opens over the cycle stands for the burst.
+    // No particles are simulated: a ring of soft sparks that opens over the cycle stands for the
+    // burst, each spark shrinking and fading over its life (eased out: fast, then settling).
     const Vector3 centre = p.transform().position();
     const float t = p.duration > 0 ? math::Clamp01(p.time() / p.duration) : 0;
-    const float radius = p.startSize * (1 + 4 * t), dot = p.startSize * 0.5f;
+    const float out = 1 - (1 - t) * (1 - t);
+    const float radius = p.startSize * (1 + 4 * out), dot = p.startSize * 0.5f * (1 - 0.6f * t);
+    Color spark = p.startColor;
+    spark.a *= 1 - t * t;
     static const ShapeStyle kPlain;
     for (int k = 0; k < 8; ++k) {
       const float a = static_cast<float>(k) * (6.2831853f / 8);
@@ -807,7 +811,7 @@ struct FrameRenderer::Impl {
           Vector2(proj(centre + Vector3{std::cos(a) * radius + 1, std::sin(a) * radius, 0})) -
           Vector2(at);
       const Vector2 uy{-ux.y, ux.x};
-      StyledBox(Vector2(at), ux, uy, 2 * dot, 2 * dot, dot, p.startColor, kPlain, 1, nullptr, clip);
+      StyledBox(Vector2(at), ux, uy, 2 * dot, 2 * dot, dot, spark, kPlain, 1, nullptr, clip);
     }
     ++stats.worldItems;
   }
