@@ -55,6 +55,7 @@ class MeshRenderer : public Behaviour {
  public:
   MeshRenderer() = default;
   MeshRenderer(const MeshRenderer& o);  // the copy shares the material, not the own copy
+  bool HasFrameSteps() const override { return false; }  // drawing data only
 
   // The shared material (nullptr: none; the renderer then draws `color` untextured).
   const std::shared_ptr<const Material>& sharedMaterial() const { return shared_; }

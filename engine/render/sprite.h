@@ -115,6 +115,7 @@ class Sprites {
 // Size in world units is the sprite's worldSize() times the transform's scale.
 class SpriteRenderer : public Behaviour {
  public:
+  bool HasFrameSteps() const override { return false; }  // drawing data only
   std::shared_ptr<const Sprite> sprite;
   Color color = Color::white();  // tint multiplied into the sprite
   bool flipX = false, flipY = false;

@@ -66,6 +66,11 @@ class Behaviour : public Component {
 
   // Update order: lower first, then creation order. The entry component runs first.
   virtual int ExecutionOrder() const { return 0; }
+  // False for a behaviour that overrides none of Start, Update, LateUpdate and
+  // OnApplicationQuit (drawing stand-ins, labels, images): the scene's frame walks then never
+  // visit it, so a scene of thousands of shapes costs nothing per frame. Asked once, when the
+  // behaviour is attached. Awake, OnEnable, OnDisable and OnDestroy run as for any behaviour.
+  virtual bool HasFrameSteps() const { return true; }
 
  protected:
   Behaviour() = default;

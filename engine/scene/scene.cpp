@@ -398,6 +398,7 @@ GameObject* Scene::Find(std::string_view path) {
 }
 
 void Scene::RegisterBehaviour(Behaviour* b) {
+  if (!b->HasFrameSteps()) return;  // never walked
   SceneState& s = S();
   b->seq_ = s.nextSeq++;
   if (s.walking > 0)
@@ -407,6 +408,7 @@ void Scene::RegisterBehaviour(Behaviour* b) {
 }
 
 void Scene::UnregisterBehaviour(Behaviour* b) {
+  if (!b->HasFrameSteps()) return;
   SceneState& s = S();
   if (auto it = std::find(s.adding.begin(), s.adding.end(), b); it != s.adding.end()) {
     s.adding.erase(it);

@@ -37,7 +37,7 @@ class Scene {
   // Destroys every object at once (tests and the end of the run).
   static void Clear();
   static std::size_t ObjectCount();
-  static std::size_t BehaviourCount();
+  static std::size_t BehaviourCount();  // the behaviours the frame walks visit
 
  private:
   friend class GameObject;

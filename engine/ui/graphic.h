@@ -14,6 +14,8 @@ namespace engine {
 class Graphic : public Behaviour {
  public:
   ~Graphic() override;
+  // Images and labels have no frame step (a subclass that adds one returns true again).
+  bool HasFrameSteps() const override { return false; }
 
   Color color() const { return color_; }
   void SetColor(Color c) { color_ = c; }

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "ads/ad_manager.h"
+#include "battle/battlefield_mgr.h"
+#include "battle/player_mgr.h"
 #include "engine/core/format.h"
 #include "engine/core/time.h"
 #include "framework/send.h"
@@ -45,6 +47,8 @@ AutoBuy::AutoBuy() {
   Send::RegisterMsg(SendType::CreactBattleSkill,
                     BroadcastCallBack::Bind<&AutoBuy::OnCreactBattleSkill>(this));
   Send::RegisterMsg(SendType::MoneyChange, BroadcastCallBack::Bind<&AutoBuy::OnMoneyChange>(this));
+  Send::RegisterMsg(SendType::SceneChange, BroadcastCallBack::Bind<&AutoBuy::OnSceneChange>(this));
+  Send::RegisterMsg(SendType::PlayerDie, BroadcastCallBack::Bind<&AutoBuy::OnPlayerDie>(this));
 }
 
 AutoBuy::~AutoBuy() {
@@ -55,6 +59,9 @@ AutoBuy::~AutoBuy() {
                       BroadcastCallBack::Bind<&AutoBuy::OnCreactBattleSkill>(this));
   Send::UnregisterMsg(SendType::MoneyChange,
                       BroadcastCallBack::Bind<&AutoBuy::OnMoneyChange>(this));
+  Send::UnregisterMsg(SendType::SceneChange,
+                      BroadcastCallBack::Bind<&AutoBuy::OnSceneChange>(this));
+  Send::UnregisterMsg(SendType::PlayerDie, BroadcastCallBack::Bind<&AutoBuy::OnPlayerDie>(this));
 }
 
 void AutoBuy::Tick() {
@@ -211,7 +218,15 @@ void AutoBuy::OnMoneyChange(SendPayload objs) {
   lastMoney_ = money;
 }
 
-std::string AutoBuy::Summary(std::int64_t pillarHits) const {
+void AutoBuy::OnSceneChange(SendPayload) {
+  ++stats_.worldsCompleted;
+}
+
+void AutoBuy::OnPlayerDie(SendPayload) {
+  ++stats_.heroDeaths;
+}
+
+std::string AutoBuy::Summary(std::int64_t pillarHits, std::int64_t enemiesBeaten) const {
   const BoardRunStats& s = stats_;
   std::string kinds, arrivals;
   for (std::size_t k = 0; k < 4; ++k) {
@@ -234,6 +249,12 @@ std::string AutoBuy::Summary(std::int64_t pillarHits) const {
       "pegstorm: autobuy pillars bought {0}, merges {1} (highest level {2}), unlocks {3}, ads "
       "watched {4}\n",
       s.pillarsBought, s.merges, s.highestPillar, s.unlocks, s.adsWatched);
+  const PlayerInfo* hero = PlayerMgr::Exists() ? PlayerMgr::Instance().playerInfo.get() : nullptr;
+  out += engine::Format(
+      "pegstorm: autobuy worlds completed {0} (now in world {1}), enemies beaten {2}, hero level "
+      "{3}, deaths {4}\n",
+      s.worldsCompleted, BattlefieldMgr::Instance().ArriveWorld(), enemiesBeaten,
+      hero ? hero->PlayerLevel() : 0, s.heroDeaths);
   return out;
 }
 

@@ -38,6 +38,8 @@ struct BoardRunStats {
   double moneySpent = 0;                         // sum of the MoneyChange falls
   int pillarsBought = 0, merges = 0, unlocks = 0, adsWatched = 0;
   int highestPillar = 0;
+  int worldsCompleted = 0;  // SceneChange messages
+  int heroDeaths = 0;       // PlayerDie messages
 };
 
 class AutoBuy {
@@ -54,13 +56,16 @@ class AutoBuy {
   // One decision now: true when it did something.
   bool Decide();
   const BoardRunStats& stats() const { return stats_; }
-  // The run's summary, a few lines of "pegstorm: ..." text.
-  std::string Summary(std::int64_t pillarHits) const;
+  // The run's summary, a few lines of "pegstorm: ..." text; the board view's pillar hits and the
+  // enemy manager's beaten enemies come from the caller (views this model does not include).
+  std::string Summary(std::int64_t pillarHits, std::int64_t enemiesBeaten = 0) const;
 
   void OnCreactBall(SendPayload objs);
   void OnCreactSkillBall(SendPayload objs);
   void OnCreactBattleSkill(SendPayload objs);
   void OnMoneyChange(SendPayload objs);
+  void OnSceneChange(SendPayload objs);
+  void OnPlayerDie(SendPayload objs);
 
  private:
   bool TryMerge();

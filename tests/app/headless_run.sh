@@ -31,10 +31,21 @@ count() { sed -n "s/.*$1 \([0-9][0-9]*\).*/\1/p" <<<"$out" | head -1; }
 [ "$(count 'square exits Sword')" -gt 0 ] || fail "no ball left through a square: $out"
 [ "$(count 'arrived Sword')" -gt 0 ] || fail "no attack ball arrived: $out"
 [ "$(count 'pillars bought')" -gt 0 ] || fail "the player bought no pillar: $out"
+# the battle: the attack balls beat enemies, which pay; the first world is cleared
+[ "$(count 'enemies beaten')" -gt 0 ] || fail "no enemy beaten: $out"
+[ "$(count 'worlds completed')" -gt 0 ] || fail "no world completed: $out"
+[ "$(count 'hero level')" -ge 1 ] || fail "no hero level in the summary: $out"
+grep -q "deaths [0-9]" <<<"$out" || fail "no hero deaths in the summary: $out"
 # the same seed plays the same game
 again="$("$bin" --headless --seconds 120 --seed 1 --autobuy --assets "$assets" \
   --save "$dir/d/save.db" | grep 'autobuy')"
 [ "$again" = "$(grep 'autobuy' <<<"$out")" ] || fail "two seeded runs differ: $again"
+
+# half an hour of play beats several worlds
+long="$("$bin" --headless --seconds 1800 --seed 1 --autobuy --assets "$assets" \
+  --save "$dir/e/save.db")" || fail "long autobuy run exited $?"
+worlds="$(sed -n 's/.*worlds completed \([0-9][0-9]*\).*/\1/p' <<<"$long")"
+[ "${worlds:-0}" -ge 3 ] || fail "half an hour beat fewer than 3 worlds: $long"
 
 # 3. bad options: status 2 and the usage
 set +e

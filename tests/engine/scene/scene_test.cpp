@@ -43,6 +43,12 @@ class EarlyProbe : public Probe {
   int ExecutionOrder() const override { return -100; }
 };
 
+// A behaviour that says it has no frame steps (as drawing stand-ins do).
+class QuietProbe : public Probe {
+ public:
+  bool HasFrameSteps() const override { return false; }
+};
+
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -110,6 +116,22 @@ TEST_F(SceneTest, InactiveObjectWakesOnFirstActivationAndUpdateOrderHonoursExecu
   Scene::Update();
   EXPECT_EQ(log, (std::vector<std::string>{"first.Start", "a.Start", "b.Start", "first.Update",
                                            "a.Update", "b.Update"}));
+}
+
+TEST_F(SceneTest, ABehaviourWithoutFrameStepsIsNeverWalkedButStillWakesAndSleeps) {
+  auto* a = GameObject::Create("A");
+  const std::size_t walked = Scene::BehaviourCount();
+  AddProbe<QuietProbe>(a, "q");
+  EXPECT_EQ(Scene::BehaviourCount(), walked);
+  EXPECT_EQ(log, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
+  log.clear();
+  Scene::Update();
+  Scene::LateUpdate();
+  EXPECT_TRUE(log.empty());
+  a->SetActive(false);
+  GameObject::Destroy(a);
+  Scene::ProcessDestroys();
+  EXPECT_EQ(log, (std::vector<std::string>{"q.OnDisable", "q.OnDestroy"}));
 }
 
 TEST_F(SceneTest, HierarchyActivityParentingAndSiblings) {
