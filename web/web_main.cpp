@@ -74,8 +74,9 @@ EM_JS(void, JsSyncSave, (), {
       });
 });
 
-EM_JS(void, JsBlit, (const void* pixels, int width, int height, double frameMs),
-      { Module.pegstormBlit(pixels, width, height, frameMs); });
+EM_JS(void, JsBlit, (const void* pixels, int width, int height, double frameMs, double drawMs), {
+  Module.pegstormBlit(pixels, width, height, frameMs, drawMs);
+});
 // clang-format on
 
 void SyncSave(bool now) {
@@ -103,7 +104,8 @@ void PageFrame() {
   engine::Application::Frame(dt);
   SyncSave(false);
   const double frameMs = emscripten_get_now() - t0;
-  JsBlit(page->picture.pixels.data(), page->picture.width, page->picture.height, frameMs);
+  const double drawMs = engine::Application::Profile().last[engine::FrameProfile::Draw] * 1000.0;
+  JsBlit(page->picture.pixels.data(), page->picture.width, page->picture.height, frameMs, drawMs);
 }
 
 // An active object at `path` below any object of the scene ("btn Pillars/imgBG"), the roots'
@@ -140,8 +142,8 @@ EMSCRIPTEN_KEEPALIVE void pegstorm_web_start() {
     });
     return;
   }
-  page->assets = std::make_unique<engine::WebDrawAssets>(
-      std::vector<std::string>{"/fonts/DejaVuSans.ttf", "/fonts/DejaVuSans-Bold.ttf"});
+  page->assets =
+      std::make_unique<engine::WebDrawAssets>(std::vector<std::string>{"/fonts/DejaVuSans.ttf"});
   page->renderer = std::make_unique<engine::FrameRenderer>(page->assets.get());
   auto& slots = engine::Application::GetSlots();
   slots.draw = [] { page->renderer->Render(page->picture); };

@@ -89,25 +89,31 @@ test('the page loads from the file system and draws the board', async () => {
   assert.ok(look.ch <= 900 + 0.5 && look.ch > 890, 'the view fills the window height');
   assert.ok(look.colours > 40, `a picture, not a flat fill (${look.colours} colours)`);
   assert.ok(look.boardVaried > 500, 'the board is drawn');
-  await page.locator('#screen').screenshot({ path: shotPath });
-  console.log(`screenshot ${shotPath}`);
   assert.deepEqual(consoleErrors, []);
 });
 
 test('frame time in Chromium', async () => {
-  await page.evaluate(() => { Module.pegstormStats.recent.length = 0; });
+  await page.evaluate(() => {
+    Module.pegstormStats.recent.length = 0;
+    Module.pegstormStats.recentDraw.length = 0;
+  });
   await page.waitForFunction(() => Module.pegstormStats.recent.length >= 300, null,
                              { timeout: 60_000, polling: 100 });
   const s = await page.evaluate(() => {
     const r = [...Module.pegstormStats.recent].sort((a, b) => a - b);
+    const d = [...Module.pegstormStats.recentDraw].sort((a, b) => a - b);
     const mean = r.reduce((a, b) => a + b, 0) / r.length;
     return { n: r.length, mean, median: r[r.length >> 1], p95: r[Math.floor(r.length * 0.95)],
-             max: r[r.length - 1] };
+             max: r[r.length - 1], drawMedian: d[d.length >> 1] };
   });
   console.log(`frame time over ${s.n} frames (game frame + draw + blit): mean ${s.mean.toFixed(2)} ms, ` +
-              `median ${s.median.toFixed(2)} ms, p95 ${s.p95.toFixed(2)} ms, max ${s.max.toFixed(2)} ms`);
+              `median ${s.median.toFixed(2)} ms, p95 ${s.p95.toFixed(2)} ms, max ${s.max.toFixed(2)} ms; ` +
+              `of it the renderer's draw step, median ${s.drawMedian.toFixed(2)} ms`);
   console.log(`page size ${(statSync(pagePath).size / 1e6).toFixed(2)} MB`);
   assert.ok(s.n >= 300);
+  // the picture after some seconds of play, balls on the board
+  await page.locator('#screen').screenshot({ path: shotPath });
+  console.log(`screenshot ${shotPath}`);
 });
 
 test('a reload keeps the save', async () => {
