@@ -7,7 +7,7 @@ PREFIX   ?= /usr/local
 WEB      ?= build-web
 WEB_PORT ?= 8080
 
-.PHONY: all help deps configure build play test bench install format clean web web-serve test-web
+.PHONY: all help deps configure build play test bench install format clean web web-serve test-web killtest
 
 # a plain `make` builds the game (build/pegstorm) and says what else there is
 all: build help
@@ -21,6 +21,7 @@ help:
 	@echo "make web-serve  the same page served on http://127.0.0.1:$(WEB_PORT)/"
 	@echo "make test-web the web build's tests: the wasm game under node against the native one, the page in headless Chromium"
 	@echo "make format   clang-format every C++ file"
+	@echo "make killtest the game killed and restarted KILLS=$(KILLS) times; the save checked after each"
 	@echo "make clean    remove the build folders"
 	@echo "variables: BUILD=$(BUILD) JOBS=$(JOBS) SANITIZE=$(SANITIZE) CMAKE_FLAGS=..."
 
@@ -49,6 +50,11 @@ bench:
 	  -DPEGSTORM_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS)
 	@for b in $(BUILD)-bench/bench/bench_*; do echo "== $$b"; $$b; done
+
+# the kill loop: the autoplayer's game SIGKILLed at random moments and restarted on one save
+KILLS ?= 500
+killtest: build
+	@scripts/killtest --kills $(KILLS) --bin $(BUILD)/pegstorm
 
 # The web build: emscripten from Debian, Box2D and SQLite compiled from Debian's sources (laid out
 # in $(WEB)/src by scripts/web-sources); one page with everything inside, and the same game for node.

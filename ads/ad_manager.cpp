@@ -64,7 +64,15 @@ void AdManager::OnDestroy() {
 
 // ---- Per frame
 
+void AdManager::OnApplicationQuit() {
+  // the quit commits the save; the analytics of the last frames go out with it
+  engine::Store::Active().Save();
+  SDKBundle::Flush();
+}
+
 void AdManager::Update() {
+  // the analytics lines of the frames the save has committed
+  SDKBundle::Flush();
   const float dt = engine::Time::DeltaTime();
   interLogEvent.Update(dt);
   rewardLogEvent.Update(dt);

@@ -12,7 +12,8 @@
 //   }
 //   if (ads->IsInterstitialADReady()) ads->ShowInterstitialAD();     // paced; may do nothing
 //
-// Its Update (the per-frame step, scaled time): the two not-loaded throttles count down, the
+// Its Update (the per-frame step, scaled time): the analytics file takes what the save has
+// committed (SDKBundle::Flush, also at quit), the two not-loaded throttles count down, the
 // interstitial interval counts up until it has passed, then the handler delivers its due events.
 // The handler's four events arrive in that step, on the main thread, in frames after the request.
 // Main thread only.
@@ -98,6 +99,7 @@ class AdManager : public SingletonMonoBehavior<AdManager> {
 
  protected:
   void Update() override;
+  void OnApplicationQuit() override;
   void OnDestroy() override;
 
  private:

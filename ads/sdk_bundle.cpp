@@ -1,7 +1,9 @@
 #include "ads/sdk_bundle.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -23,6 +25,10 @@ class BundleState : public Singleton<BundleState> {
   AdSettings settings;
   std::deque<AnalyticsEvent> events;
   std::filesystem::path lastFailedFile;  // one error per file that cannot be written
+  // The outbox of the file-backed save (see "The analytics file" in the header):
+  std::filesystem::path outboxSave;  // the save the outbox belongs to; empty: not yet recovered
+  std::string outbox;                // lines recorded and not yet appended to the file
+  std::uint64_t outboxCommit = 0;    // the save's commit count when the outbox last changed
 };
 
 double WallSeconds() {
@@ -43,8 +49,9 @@ std::string JsonNumber(F f) {
   return engine::FormatGeneral(f);
 }
 
-std::string JsonLine(const AnalyticsEvent& e) {
-  std::string line = "{\"time\":" + engine::FormatFixed(e.time, 3) + ",\"id\":" + JsonString(e.id);
+std::string JsonLine(const AnalyticsEvent& e, long long seq) {
+  std::string line = "{\"time\":" + engine::FormatFixed(e.time, 3) +
+                     ",\"seq\":" + std::to_string(seq) + ",\"id\":" + JsonString(e.id);
   if (!e.values.empty()) {
     line += ",\"values\":[";
     for (std::size_t i = 0; i < e.values.size(); ++i) {
@@ -58,19 +65,110 @@ std::string JsonLine(const AnalyticsEvent& e) {
   return line;
 }
 
-void AppendToFile(const AnalyticsEvent& e) {
-  engine::Store& store = engine::Store::Active();
-  if (!store.IsOpen()) return;  // an in-memory save keeps its events in memory only
-  const std::filesystem::path file = store.Path().parent_path() / SDKBundle::kAnalyticsFileName;
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  if (out) out << JsonLine(e);
-  if (out) return;
+std::filesystem::path AnalyticsFile(const engine::Store& store) {
+  return store.Path().parent_path() / SDKBundle::kAnalyticsFileName;
+}
+
+void LogUnwritable(const std::filesystem::path& file) {
   BundleState& state = BundleState::Instance();
-  if (state.lastFailedFile != file) {
-    state.lastFailedFile = file;
-    engine::Debug::LogError("Analytics: cannot append to " + file.string() +
-                            "; events are kept in memory only");
+  if (state.lastFailedFile == file) return;
+  state.lastFailedFile = file;
+  engine::Debug::LogError("Analytics: cannot append to " + file.string() +
+                          "; events are kept in the save until it can");
+}
+
+// The "seq" of a line, 0 when it has none.
+long long SeqOf(std::string_view line) {
+  const auto j = nlohmann::json::parse(line, nullptr, false);
+  if (!j.is_object() || !j.contains("seq") || !j["seq"].is_number_integer()) return 0;
+  return j["seq"].get<long long>();
+}
+
+// The "seq" of the file's last whole line (0 for no file or none); a last line cut short by a
+// killed write is cut off, so that it is written again whole.
+long long LastSeqInFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec || size == 0) return 0;
+  std::ifstream in(file, std::ios::binary);
+  const std::uintmax_t tail = std::min<std::uintmax_t>(size, 64 * 1024);
+  in.seekg(static_cast<std::streamoff>(size - tail));
+  std::string text(tail, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(tail));
+  if (!in) return 0;
+  const std::size_t lastNewline = text.rfind('\n');
+  if (lastNewline != text.size() - 1) {
+    const std::uintmax_t whole =
+        lastNewline == std::string::npos ? size - tail : size - tail + lastNewline + 1;
+    in.close();
+    std::filesystem::resize_file(file, whole, ec);
+    if (lastNewline == std::string::npos) return 0;
+    text.resize(lastNewline + 1);
   }
+  text.pop_back();
+  const std::size_t start = text.rfind('\n');
+  return SeqOf(std::string_view(text).substr(start == std::string::npos ? 0 : start + 1));
+}
+
+bool Append(const std::filesystem::path& file, std::string_view lines) {
+  std::ofstream out(file, std::ios::app | std::ios::binary);
+  if (out) out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+  out.flush();
+  if (out) return true;
+  LogUnwritable(file);
+  return false;
+}
+
+// After the save was opened: the outbox it holds was committed, so what of it the file lacks is
+// appended now; lines the file already has (a kill came between the append and the commit that
+// empties the outbox) are skipped by their sequence numbers.
+void Recover(engine::Store& store) {
+  BundleState& state = BundleState::Instance();
+  state.outboxSave = store.Path();
+  state.outbox.clear();
+  state.outboxCommit = store.CommitCount();
+  const std::string saved = store.GetString(SDKBundle::kOutboxKey);
+  if (saved.empty()) return;
+  const std::filesystem::path file = AnalyticsFile(store);
+  const long long last = LastSeqInFile(file);
+  std::string missing;
+  std::size_t start = 0;
+  while (start < saved.size()) {
+    std::size_t end = saved.find('\n', start);
+    if (end == std::string::npos) end = saved.size();
+    const std::string_view line = std::string_view(saved).substr(start, end - start);
+    if (!line.empty() && SeqOf(line) > last) {
+      missing += line;
+      missing += '\n';
+    }
+    start = end + 1;
+  }
+  if (!missing.empty() && !Append(file, missing)) {
+    state.outbox = missing;  // kept for a later flush
+    return;
+  }
+  store.DeleteKey(SDKBundle::kOutboxKey);
+}
+
+// The outbox state for the active save: recovered once per save opened (a reopened save starts
+// its commit count again).
+engine::Store* FileBackedStore() {
+  engine::Store& store = engine::Store::Active();
+  if (!store.IsOpen()) return nullptr;
+  BundleState& state = BundleState::Instance();
+  if (state.outboxSave != store.Path() || store.CommitCount() < state.outboxCommit) Recover(store);
+  return &store;
+}
+
+void AppendToFile(const AnalyticsEvent& e) {
+  engine::Store* store = FileBackedStore();
+  if (!store) return;  // an in-memory save keeps its events in memory only
+  BundleState& state = BundleState::Instance();
+  const int seq = store->GetInt(SDKBundle::kSeqKey, 0) + 1;
+  store->SetInt(SDKBundle::kSeqKey, seq);
+  state.outbox += JsonLine(e, seq);
+  store->SetString(SDKBundle::kOutboxKey, state.outbox);
+  state.outboxCommit = store->CommitCount();
 }
 
 }  // namespace
@@ -151,6 +249,17 @@ std::vector<std::string> SDKBundle::RecordedIds() {
   std::vector<std::string> ids;
   for (const AnalyticsEvent& e : RecordedEvents()) ids.push_back(e.id);
   return ids;
+}
+
+void SDKBundle::Flush() {
+  engine::Store* store = FileBackedStore();
+  if (!store) return;
+  BundleState& state = BundleState::Instance();
+  // a commit since the outbox last changed holds it: its lines are safe to hand on
+  if (state.outbox.empty() || store->CommitCount() <= state.outboxCommit) return;
+  if (!Append(AnalyticsFile(*store), state.outbox)) return;
+  state.outbox.clear();
+  store->DeleteKey(kOutboxKey);
 }
 
 // ---- Settings

@@ -7,10 +7,20 @@
 //
 // Every recorded event is kept in memory (RecordedEvents, for tests) and, when the active store is
 // backed by a file, appended as one JSON object a line to "analytics.jsonl" in the save's folder:
-//   {"time":1766467200.125,"id":"UnlockFloor:3","values":[3]}
-//   {"time":1766467260.5,"id":"ad_Reward_Count_5","service":"social"}
-// "time" is wall-clock seconds since 1970 (UTC); "values" only when the event has any; "service"
-// only for the social-network events (the advertisement count milestones).
+//   {"time":1766467200.125,"seq":41,"id":"UnlockFloor:3","values":[3]}
+//   {"time":1766467260.5,"seq":42,"id":"ad_Reward_Count_5","service":"social"}
+// "time" is wall-clock seconds since 1970 (UTC); "seq" counts the save's events from 1; "values"
+// only when the event has any; "service" only for the social-network events (the advertisement
+// count milestones).
+//
+// The analytics file: each event is reported exactly once, however the game ends. An event
+// belongs to the frame that caused it: if the game is killed before that frame is committed, the
+// save forgets the cause (a floor bought, a world finished) and the game plays it again, so the
+// event must not reach the file before the commit. Recording puts the line in an outbox in the
+// save ("AnalyticsOutbox", with the count "AnalyticsSeq"), committed with the frame; Flush, every
+// frame (AdManager's Update) and at quit, appends what a commit holds and empties the outbox.
+// Opening a save appends what its outbox holds beyond the file's last "seq" (a kill between a
+// commit and the append), and cuts a last line that a kill left half written.
 // Main thread only.
 
 #include <cstddef>
@@ -65,6 +75,9 @@ class SDKBundle {
   static constexpr int maxEventCount = 4;
   static constexpr std::string_view kEventErrorTag = "Event Error";
   static constexpr std::string_view kAnalyticsFileName = "analytics.jsonl";
+  // Save keys of the file's outbox: lines not yet appended, and the number of the last event.
+  static constexpr const char* kOutboxKey = "AnalyticsOutbox";
+  static constexpr const char* kSeqKey = "AnalyticsSeq";
   // Events kept in memory; older ones are dropped (the file keeps everything).
   static constexpr std::size_t kMaxRecordedEvents = 4096;
 
@@ -79,6 +92,10 @@ class SDKBundle {
   static void TrackEvent(std::string_view id);
   // A plain event identifier for the social-network analytics service, without properties.
   static void TrackSocialEvent(std::string_view id);
+
+  // Appends the outbox's lines to the file once a commit of the save holds them (every frame, and
+  // at quit after the save is committed).
+  static void Flush();
 
   // The bundle settings: loaded from assets/settings/ads.json on first use.
   static const AdSettings& Settings();

@@ -37,6 +37,8 @@
 #include "pinball/model/auto_buy.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
+#include "play/earnings_log.h"
+#include "play/play_watch.h"
 #include "play/script_player.h"
 #include "refdata/check_tables.h"
 #include "refdata/ref_creact_ball.h"
@@ -226,13 +228,16 @@ int main(int argc, char** argv) {
     };
   }
   std::unique_ptr<pegstorm::AutoBuy> autobuy;
+  std::unique_ptr<pegstorm::PlayWatch> watch;  // soft-locks and invariants of the autoplayer's run
   if (cl.autobuy) {
     // the player acts at the input step, after the pointer, as a finger would
     autobuy = std::make_unique<pegstorm::AutoBuy>();
+    watch = std::make_unique<pegstorm::PlayWatch>();
     auto previous = slots.input;
-    slots.input = [player = autobuy.get(), previous] {
+    slots.input = [player = autobuy.get(), w = watch.get(), previous] {
       if (previous) previous();
       player->Tick();
+      w->Tick();
     };
   }
   if (script) {
@@ -243,6 +248,18 @@ int main(int argc, char** argv) {
       return false;
     });
     slots.input = [player = script.get()] { player->Tick(); };
+  }
+  pegstorm::EarningsLog earnings;
+  if (!cl.earningsLog.empty()) {
+    if (!earnings.Open(cl.earningsLog)) {
+      std::fprintf(stderr, "pegstorm: cannot write %s\n", cl.earningsLog.c_str());
+      return 1;
+    }
+    auto previous = slots.input;
+    slots.input = [&earnings, previous] {
+      if (previous) previous();
+      earnings.Tick();
+    };
   }
   auto takeShot = [&] {
     shotTaken = true;
@@ -324,6 +341,7 @@ int main(int argc, char** argv) {
                       pegstorm::EnemyMgr::Exists() ? pegstorm::EnemyMgr::Instance().beatenCount : 0)
             .c_str(),
         stdout);
+    std::fputs(watch->Summary().c_str(), stdout);
   }
   if (cl.profile) {
     const auto& p = engine::Application::Profile();
@@ -357,5 +375,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pegstorm: %s: the run ended at line %d, before the script did\n",
                  cl.script.c_str(), script->CurrentLine());
   if (script && script->Failed()) std::fprintf(stderr, "pegstorm: %s\n", script->Error().c_str());
-  return shotFailed || (script && (script->Failed() || !script->Done())) ? 1 : 0;
+  if (shotFailed || (script && (script->Failed() || !script->Done()))) return 1;
+  return watch && (watch->Broken() || watch->SoftLocks()) ? 3 : 0;
 }

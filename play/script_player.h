@@ -97,7 +97,7 @@ class ScriptPlayer {
     int line = 0;
     std::vector<std::string> args;  // paths, key and value, file: as written
     Op op = Op::Eq;
-    double seconds = 0;     // wait, until
+    double seconds = 0;             // wait, until
     engine::Vector2 point, point2;  // tap, swipe: screen pixels from the top-left as written
   };
 

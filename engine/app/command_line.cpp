@@ -48,12 +48,15 @@ const char* Usage() {
          "  --autobuy              a small deterministic player for headless runs: merges, buys\n"
          "                         pillars, unlocks the cheapest affordable thing, watches "
          "offered\n"
-         "                         advertisements; prints what the board did at the end\n"
+         "                         advertisements; prints what the board did at the end; a watch\n"
+         "                         reports soft-locks and broken invariants (then exit status 3)\n"
          "  --script FILE          play a script of player actions headless (wait, tap, press, "
          "drag,\n"
          "                         expect, until, shot, tree; see tests/scripts/): the run lasts\n"
          "                         until it ends; a bad line or a failed expect exits with status "
          "1\n"
+         "  --earnings-log FILE    append the money the run starts with and each rise to FILE the\n"
+         "                         moment it happens (for scripts/killtest)\n"
          "  --profile              print the time spent in each step of the frame at the end\n"
          "  --verbose              echo the log (also written to pegstorm.log beside the save)\n"
          "Unknown options and bad values print the reason and this text and exit with status 2.\n";
@@ -174,6 +177,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--script") {
       if (!value(c.script) || c.script.empty()) return fail("--script needs a file");
       c.headless = true;
+    } else if (a == "--earnings-log") {
+      if (!value(c.earningsLog) || c.earningsLog.empty())
+        return fail("--earnings-log needs a file");
     } else if (a == "--check-tables") {
       c.checkTables = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) c.checkTablesDir = args[++i];

@@ -332,6 +332,7 @@ TEST_F(AdManagerTest, RewardMilestonesAreReportedOnceEachAcrossRestarts) {
   EXPECT_EQ(ads->RewardAdCount(), 21);
   Restart();
   EXPECT_EQ(ads->RewardAdCount(), 21);
+  Frames(1, 0.1f);  // the first frame hands on what the save holds for the analytics file
 
   // Memory was dropped at each restart; the save's analytics file kept every event.
   std::ifstream in(save.Dir() / "analytics.jsonl");

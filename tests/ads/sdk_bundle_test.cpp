@@ -59,6 +59,25 @@ TEST_F(SDKBundleTest, InMemorySaveKeepsEventsInMemoryOnly) {
   EXPECT_EQ(log.CountOf(engine::LogLevel::Error), 0u);
 }
 
+// The lines of the analytics file, parsed.
+std::vector<nlohmann::json> FileLines(const engine::test::TempStore& save) {
+  std::ifstream in(save.Dir() / "analytics.jsonl");
+  std::vector<nlohmann::json> lines;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+  return lines;
+}
+Ids FileIds(const engine::test::TempStore& save) {
+  Ids ids;
+  for (const auto& j : FileLines(save)) ids.push_back(j.is_object() ? j.value("id", "?") : "?");
+  return ids;
+}
+// What the game does at the end of a frame, and the next frame's flush.
+void CommitAndFlush() {
+  engine::Store::Active().Save();
+  SDKBundle::Flush();
+}
+
 TEST_F(SDKBundleTest, EventsAreAppendedAsJsonLinesBesideTheSave) {
   engine::test::TempStore save;
   SDKBundle::TrackCustomEvent("UnlockFloor", {3});
@@ -66,15 +85,15 @@ TEST_F(SDKBundleTest, EventsAreAppendedAsJsonLinesBesideTheSave) {
   SDKBundle::TrackCustomEvent("Odd \"name\"", {std::string("x\ny")});
   save.Reopen();
   SDKBundle::TrackEvent("ad_FlyCoinAd_Reward_BtnClick");
+  CommitAndFlush();
 
-  std::ifstream in(save.Dir() / "analytics.jsonl");
-  std::vector<nlohmann::json> lines;
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line, nullptr, false));
+  const auto lines = FileLines(save);
   ASSERT_EQ(lines.size(), 4u);
-  for (const auto& j : lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto& j = lines[i];
     ASSERT_TRUE(j.is_object());
     EXPECT_GT(j["time"].get<double>(), 1.6e9);  // wall-clock seconds since 1970
+    EXPECT_EQ(j["seq"], i + 1) << "the save's events are counted across the restart";
   }
   EXPECT_EQ(lines[0]["id"], "UnlockFloor:3");
   EXPECT_EQ(lines[0]["values"], nlohmann::json::array({3}));
@@ -85,15 +104,64 @@ TEST_F(SDKBundleTest, EventsAreAppendedAsJsonLinesBesideTheSave) {
   EXPECT_EQ(lines[2]["id"], "Odd \"name\":x\ny");
   EXPECT_EQ(lines[2]["values"], nlohmann::json::array({"x\ny"}));
   EXPECT_EQ(lines[3]["id"], "ad_FlyCoinAd_Reward_BtnClick");
+  EXPECT_FALSE(engine::Store::Active().HasKey(SDKBundle::kOutboxKey)) << "the outbox is empty";
 }
 
-TEST_F(SDKBundleTest, UnwritableFileIsLoggedOnceAndEventsStayInMemory) {
+// A game killed at any moment reports each event once: an event reaches the file only after the
+// commit of its frame (before it, a kill makes the game play the frame again), and what a commit
+// holds reaches the file after a restart when the kill came before the append.
+TEST_F(SDKBundleTest, AKilledGameReportsEachEventOnce) {
+  engine::test::TempStore save;
+  SDKBundle::TrackCustomEvent("UnlockFloor", {9});
+  SDKBundle::Flush();
+  EXPECT_EQ(FileIds(save), Ids{}) << "not committed yet: the unlock could still be lost";
+
+  // killed after the commit, before the append: the restart appends the outbox
+  engine::Store::Active().Save();
+  SingletonRegistry::DestroyAll();  // the process's memory is gone
+  save.Reopen();
+  SDKBundle::Flush();
+  EXPECT_EQ(FileIds(save), Ids{"UnlockFloor:9"});
+
+  // killed after the append, before the commit that empties the outbox: not appended again
+  SDKBundle::TrackCustomEvent("UnlockFloor", {10});
+  CommitAndFlush();
+  const std::string sent = FileLines(save).back().dump() + "\n";
+  engine::Store::Active().SetString(SDKBundle::kOutboxKey, sent);  // as the save still holds it
+  SingletonRegistry::DestroyAll();
+  save.Reopen();
+  SDKBundle::Flush();
+  EXPECT_EQ(FileIds(save), (Ids{"UnlockFloor:9", "UnlockFloor:10"}));
+
+  // killed in the middle of the append: the half line is cut and written again whole
+  SDKBundle::TrackCustomEvent("AccomplishScene", {4});
+  engine::Store::Active().Save();
+  const std::string outbox = engine::Store::Active().GetString(SDKBundle::kOutboxKey);
+  {
+    std::ofstream out(save.Dir() / "analytics.jsonl", std::ios::app | std::ios::binary);
+    out << outbox.substr(0, outbox.size() / 2);
+  }
+  SingletonRegistry::DestroyAll();
+  save.Reopen();
+  SDKBundle::Flush();
+  EXPECT_EQ(FileIds(save), (Ids{"UnlockFloor:9", "UnlockFloor:10", "AccomplishScene:4"}));
+  const auto lines = FileLines(save);
+  EXPECT_EQ(lines.back()["seq"], 3);
+  EXPECT_EQ(log.CountOf(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(SDKBundleTest, UnwritableFileIsLoggedOnceAndEventsWaitInTheSave) {
   engine::test::TempStore save;
   std::filesystem::create_directory(save.Dir() / "analytics.jsonl");  // a folder in its way
   SDKBundle::TrackEvent("a");
+  CommitAndFlush();
   SDKBundle::TrackEvent("b");
+  CommitAndFlush();
   EXPECT_EQ(log.CountOf(engine::LogLevel::Error), 1u);
   EXPECT_EQ(SDKBundle::RecordedIds(), (Ids{"a", "b"}));
+  std::filesystem::remove(save.Dir() / "analytics.jsonl");
+  CommitAndFlush();
+  EXPECT_EQ(FileIds(save), (Ids{"a", "b"})) << "nothing was lost meanwhile";
 }
 
 TEST_F(SDKBundleTest, MemoryKeepsTheNewestEvents) {
