@@ -34,9 +34,9 @@
 #include "framework/component_types.h"
 #include "framework/game_state_mgr.h"
 #include "framework/launch.h"
-#include "pinball/model/auto_buy.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
+#include "play/auto_buy.h"
 #include "play/earnings_log.h"
 #include "play/play_watch.h"
 #include "play/script_player.h"
@@ -231,7 +231,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<pegstorm::PlayWatch> watch;  // soft-locks and invariants of the autoplayer's run
   if (cl.autobuy) {
     // the player acts at the input step, after the pointer, as a finger would
-    autobuy = std::make_unique<pegstorm::AutoBuy>();
+    pegstorm::AdPolicy ads = pegstorm::AdPolicy::Offers;
+    pegstorm::EnumParse(cl.ads, ads);
+    autobuy = std::make_unique<pegstorm::AutoBuy>(ads);
+    autobuy->SetStepEvents(!windowed);  // the window's input step steps the pointer there
     watch = std::make_unique<pegstorm::PlayWatch>();
     auto previous = slots.input;
     slots.input = [player = autobuy.get(), w = watch.get(), previous] {
