@@ -478,6 +478,10 @@ OpenResult Store::Impl::OpenDb(std::string& reason) {
     return OpenResult::Failed;
   }
   sqlite3_extended_result_codes(db, 1);
+  // A reader of the save (the stock tool, a test) may be replaying a killed run's journal just
+  // as the game starts: opening waits for it a little instead of refusing the save. Frames never
+  // wait (Open sets this back to 0).
+  sqlite3_busy_timeout(db, 2000);
   // A save is a file players may edit: no schema-defined code runs with full trust, and no
   // statement can corrupt the file on purpose.
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -975,6 +979,7 @@ bool Store::Open(const StoreDef& def) {
     m.def = StoreDef{};
     return false;
   }
+  sqlite3_busy_timeout(m.db, 0);
   m.lastAttempt = -std::numeric_limits<double>::infinity();
   m.commits = m.failures = m.failStreak = 0;
   m.failStreakStart = 0;
