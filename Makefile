@@ -7,7 +7,7 @@ PREFIX   ?= /usr/local
 WEB      ?= build-web
 WEB_PORT ?= 8080
 
-.PHONY: all help deps configure build play test bench install format clean web web-serve test-web killtest fuzz soak
+.PHONY: all help deps configure build play test bench install format clean web web-serve test-web killtest fuzz soak balance
 
 # a plain `make` builds the game (build/pegstorm) and says what else there is
 all: build help
@@ -24,6 +24,7 @@ help:
 	@echo "make killtest the game killed and restarted KILLS=$(KILLS) times; the save checked after each"
 	@echo "make fuzz     every libFuzzer target, FUZZ_SECONDS=$(FUZZ_SECONDS) each (clang, ASan, UBSan)"
 	@echo "make soak     24 game-hours headless: memory, journal and save sampled, the log checked"
+	@echo "make balance  the autoplayer on SEEDS=$(SEEDS) seeds x 3 ad policies, HOURS=$(HOURS) game hours: milestones against the bands"
 	@echo "make clean    remove the build folders"
 	@echo "variables: BUILD=$(BUILD) JOBS=$(JOBS) SANITIZE=$(SANITIZE) CMAKE_FLAGS=..."
 
@@ -97,6 +98,13 @@ fuzz:
 SOAK_SECONDS ?= 86400
 soak: build
 	@scripts/soak $(BUILD) $(SOAK_SECONDS)
+
+# the balance report: milestone times against the pacing bands, a CSV and a plot (build/balance/)
+SEEDS ?= 20
+HOURS ?= 5
+balance: build
+	@scripts/install-deps --balance
+	@scripts/balance --seeds $(SEEDS) --hours $(HOURS) --bin $(BUILD)/pegstorm --out $(BUILD)/balance
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
