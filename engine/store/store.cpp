@@ -295,7 +295,7 @@ struct Store::Impl {
   bool SetAsideForeignJournal(std::string& reason);
   void CloseDb();
   bool Commit();
-  std::string ProbeWrite();
+  std::string ProbeWrite(bool& constraint);
   int WriteAll();
   void Checkpoint();
   void ReportCheckpointErrors();
@@ -844,12 +844,28 @@ int Store::Impl::WriteAll() {
   return SQLITE_OK;
 }
 
-// A transaction that writes the save id: empty on success, else the reason.
-std::string Store::Impl::ProbeWrite() {
+// A transaction that writes a value of each kind (removed again) and the save id: empty on
+// success, else the reason; `constraint` tells a table that refuses our rows (an edited schema,
+// found by fuzzing) from a disk that refuses the write.
+std::string Store::Impl::ProbeWrite(bool& constraint) {
+  static constexpr std::string_view kProbeKey = "\x01store-probe";
   int rc = StepReset(begin);
+  for (sqlite3_stmt* put : {putInt, putFloat, putString}) {
+    if (rc != SQLITE_OK) break;
+    BindText(put, 1, kProbeKey);
+    if (put == putInt) sqlite3_bind_int(put, 2, 1);
+    if (put == putFloat) sqlite3_bind_double(put, 2, 0.5);
+    if (put == putString) BindText(put, 2, "probe");
+    rc = StepReset(put);
+  }
+  if (rc == SQLITE_OK) {
+    BindText(erase, 1, kProbeKey);
+    rc = StepReset(erase);
+  }
   if (rc == SQLITE_OK) rc = StepReset(stampId);
   if (rc == SQLITE_OK) rc = StepReset(commit);
   if (rc == SQLITE_OK) return {};
+  constraint = (rc & 0xff) == SQLITE_CONSTRAINT;
   std::string why = Error(rc);
   if (!sqlite3_get_autocommit(db)) StepReset(rollback);
   return why;
@@ -953,7 +969,28 @@ bool Store::Open(const StoreDef& def) {
   for (int attempt = 0;; ++attempt) {
     std::string reason;
     OpenResult r = m.OpenDb(reason);
-    if (r == OpenResult::Ok) break;
+    if (r == OpenResult::Ok) {
+      // One write before the game starts: a save that cannot be written (a read-only or
+      // immutable file, a full disk, a lasting I/O error) is refused now rather than played and
+      // lost at quit; a table that refuses our rows is not a store of ours.
+      bool constraint = false;
+      std::string why = m.ProbeWrite(constraint);
+      if (why.empty()) break;
+      if (constraint) {
+        r = OpenResult::NotAStore;
+        reason = "its table refuses the store's rows: " + why;
+      } else {
+        Debug::LogError(Format(
+            "Store: the save {0} cannot be written ({1}); refusing to start a game whose "
+            "progress would be lost: make the file and its folder writable or free some space",
+            PathText(def.path), why));
+        m.CloseDb();
+        m.map.clear();
+        m.Unlock();
+        m.def = StoreDef{};
+        return false;
+      }
+    }
     m.CloseDb();
     m.map.clear();
     // Moved aside once; a second refusal of a fresh file is not the file's fault.
@@ -961,20 +998,6 @@ bool Store::Open(const StoreDef& def) {
     if (r != OpenResult::NotAStore || attempt != 0) {
       Debug::LogError(Format("Store: cannot open the save {0}: {1}", PathText(def.path), reason));
     }
-    m.Unlock();
-    m.def = StoreDef{};
-    return false;
-  }
-  // One write before the game starts: a save that cannot be written (a read-only or immutable
-  // file, a full disk, a lasting I/O error) is refused now rather than played and lost at quit.
-  if (std::string why = m.ProbeWrite(); !why.empty()) {
-    Debug::LogError(
-        Format("Store: the save {0} cannot be written ({1}); refusing to start a game "
-               "whose progress would be lost: make the file and its folder writable "
-               "or free some space",
-               PathText(def.path), why));
-    m.CloseDb();
-    m.map.clear();
     m.Unlock();
     m.def = StoreDef{};
     return false;
