@@ -1,5 +1,8 @@
 #include "engine/scene/prefab.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -71,14 +74,33 @@ const char* ComponentRegistry::NameOf(const Component& c) {
 // ---------------------------------------------------------------------------------------------
 namespace {
 
-Vector3 ReadVec3(const nlohmann::json& j, const char* key, Vector3 def) {
+// A template's number as the type the engine keeps it in. A number outside that type's range (a
+// typo, an edited file; found by fuzzing) makes the template fail with an error: converting it
+// would be undefined behaviour.
+bool ReadFloat(const nlohmann::json& v, float& out) {
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+bool ReadInt(const nlohmann::json& v, int& out) {
+  if (!v.is_number()) return false;
+  const double d = v.is_number_float()      ? v.get<double>()
+                   : v.is_number_unsigned() ? static_cast<double>(v.get<std::uint64_t>())
+                                            : static_cast<double>(v.get<std::int64_t>());
+  if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max())) return false;
+  out = static_cast<int>(d);
+  return true;
+}
+
+bool ReadVec3(const nlohmann::json& j, const char* key, Vector3& v, std::string& err) {
   auto it = j.find(key);
-  if (it == j.end() || !it->is_array() || it->size() < 2) return def;
-  Vector3 v = def;
-  v.x = (*it)[0].get<float>();
-  v.y = (*it)[1].get<float>();
-  if (it->size() > 2) v.z = (*it)[2].get<float>();
-  return v;
+  if (it == j.end() || !it->is_array() || it->size() < 2) return true;  // the default stays
+  const bool ok = ReadFloat((*it)[0], v.x) && ReadFloat((*it)[1], v.y) &&
+                  (it->size() < 3 || ReadFloat((*it)[2], v.z));
+  if (!ok) err = std::string("\"") + key + "\" holds a value that is not a float";
+  return ok;
 }
 
 bool ParseNode(const nlohmann::json& j, PrefabNode& out, std::string_view source,
@@ -89,11 +111,19 @@ bool ParseNode(const nlohmann::json& j, PrefabNode& out, std::string_view source
   }
   out.name = j.value("name", std::string{});
   out.tag = j.value("tag", std::string{"Untagged"});
-  out.layer = j.value("layer", 0);
+  out.layer = 0;
+  if (auto it = j.find("layer"); it != j.end() && !ReadInt(*it, out.layer)) {
+    err = "\"layer\" is not an int";
+    return false;
+  }
   out.active = j.value("active", true);
-  out.position = ReadVec3(j, "position", {});
-  out.rotation = ReadVec3(j, "rotation", {});
-  out.scale = ReadVec3(j, "scale", {1, 1, 1});
+  out.position = {};
+  out.rotation = {};
+  out.scale = {1, 1, 1};
+  if (!ReadVec3(j, "position", out.position, err) || !ReadVec3(j, "rotation", out.rotation, err) ||
+      !ReadVec3(j, "scale", out.scale, err)) {
+    return false;
+  }
   if (auto it = j.find("components"); it != j.end() && it->is_array()) {
     for (const auto& c : *it) {
       PrefabNode::ComponentDef def;
