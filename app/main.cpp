@@ -38,6 +38,7 @@
 #include "pinball/view/pinball_view_mgr.h"
 #include "play/auto_buy.h"
 #include "play/earnings_log.h"
+#include "play/milestone_log.h"
 #include "play/play_watch.h"
 #include "play/script_player.h"
 #include "refdata/check_tables.h"
@@ -262,6 +263,18 @@ int main(int argc, char** argv) {
     slots.input = [&earnings, previous] {
       if (previous) previous();
       earnings.Tick();
+    };
+  }
+  pegstorm::MilestoneLog milestones;
+  if (!cl.milestones.empty()) {
+    if (!milestones.Open(cl.milestones)) {
+      std::fprintf(stderr, "pegstorm: cannot write %s\n", cl.milestones.c_str());
+      return 1;
+    }
+    auto previous = slots.input;
+    slots.input = [&milestones, previous] {
+      if (previous) previous();
+      milestones.Tick();
     };
   }
   auto takeShot = [&] {

@@ -61,6 +61,8 @@ const char* Usage() {
          "  --ads none|offers|all  the advertisements the autoplayer watches: none, the offers a\n"
          "                         typical player takes (the flying reward, the floors' panels;\n"
          "                         the default) or all (also the free pillar)\n"
+         "  --milestones FILE      write the game time of every tutorial step, world, unlock,\n"
+         "                         upgrade level and extra ball to FILE (for scripts/balance)\n"
          "  --earnings-log FILE    append the money the run starts with and each rise to FILE the\n"
          "                         moment it happens (for scripts/killtest)\n"
          "  --profile              print the time spent in each step of the frame at the end\n"
@@ -186,6 +188,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--ads") {
       if (!value(c.ads) || (c.ads != "none" && c.ads != "offers" && c.ads != "all"))
         return fail("--ads needs none, offers or all");
+    } else if (a == "--milestones") {
+      if (!value(c.milestones) || c.milestones.empty()) return fail("--milestones needs a file");
     } else if (a == "--earnings-log") {
       if (!value(c.earningsLog) || c.earningsLog.empty())
         return fail("--earnings-log needs a file");

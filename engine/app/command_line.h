@@ -39,6 +39,7 @@ struct CommandLine {
   std::string checkTablesDir;
   bool autobuy = false;        // --autobuy
   std::string ads = "offers";  // --ads none|offers|all: the advertisements the autoplayer watches
+  std::string milestones;   // --milestones FILE: the game time of each milestone (scripts/balance)
   std::string earningsLog;  // --earnings-log FILE: the money's start and rises, for the kill loop
   std::string script;      // --script FILE: play a script of actions (headless; runs until it ends)
   bool profile = false;    // --profile: print the frame profile at the end
