@@ -430,7 +430,7 @@ struct BoxRaster {
         return Quantise(Lerp(t), x, y);
       }
       case PaintKind::Radial: {
-        const float du = (u - paint->from.x) / paint->to.x, dv = (v - paint->from.y) / paint->to.y;
+        const float du = (u - paint->from.x) * gdir.x, dv = (v - paint->from.y) * gdir.y;
         const float t = math::Clamp01(std::sqrt(du * du + dv * dv));
         return Quantise(Lerp(t), x, y);
       }
@@ -719,6 +719,8 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
     const Vector2 d = p.to - p.from;
     const float l2 = d.x * d.x + d.y * d.y;
     br.gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
+  } else if (p.kind == PaintKind::Radial) {  // gdir holds 1 / the radii
+    br.gdir = {p.to.x != 0 ? 1 / p.to.x : 0, p.to.y != 0 ? 1 / p.to.y : 0};
   }
   br.solid = Round8(p.color);
   br.covScale = cmd.scale / cmd.soft;
@@ -727,6 +729,9 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
   br.whiteTint = br.solid.r == 255 && br.solid.g == 255 && br.solid.b == 255 && br.solid.a == 255;
   const bool flat = p.kind == PaintKind::Solid;
   // a sprite that is not turned: v is the same along a pixel row
+  // a linear ramp from bottom to top of an upright box: its colour changes from row to row only
+  const bool rowRamp = p.kind == PaintKind::Linear && cmd.lx.y == 0 && cmd.ly.x == 0 &&
+                       std::fabs((p.to - p.from).x) < 1e-6f;
   const bool uprightTexture =
       p.kind == PaintKind::Texture && !p.fill.active && cmd.lx.y == 0 && cmd.ly.x == 0;
   const float m = cmd.margin, hx = cmd.hx, hy = cmd.hy, r = cmd.radius;
@@ -788,6 +793,19 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
     for (int x = xa; x < xb; ++x) {
       if (x == ia && flat) {  // the solid core in one go
         OverSpan(row + ia, ib - ia, br.solid.r, br.solid.g, br.solid.b, br.solid.a);
+        x = ib - 1;
+        continue;
+      }
+      if (x == ia && rowRamp) {  // a ramp across the rows: one colour a row (dithered by x)
+        const float v = bv + (static_cast<float>(ia) + 0.5f) * cmd.lx.y;
+        const float t = math::Clamp01((v - p.from.y) * br.gdir.y);
+        const Premul colour = br.Lerp(t);
+        Rgba8 q[4];
+        for (int k = 0; k < 4; ++k) q[k] = Quantise(colour, k, y);
+        for (int i = ia; i < ib; ++i) {
+          const Rgba8& s = q[i & 3];
+          row[i] = Over(row[i], s.r, s.g, s.b, s.a);
+        }
         x = ib - 1;
         continue;
       }
