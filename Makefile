@@ -7,7 +7,7 @@ PREFIX   ?= /usr/local
 WEB      ?= build-web
 WEB_PORT ?= 8080
 
-.PHONY: all help deps configure build play test bench install format clean web web-serve test-web killtest
+.PHONY: all help deps configure build play test bench install format clean web web-serve test-web killtest balance
 
 # a plain `make` builds the game (build/pegstorm) and says what else there is
 all: build help
@@ -22,6 +22,7 @@ help:
 	@echo "make test-web the web build's tests: the wasm game under node against the native one, the page in headless Chromium"
 	@echo "make format   clang-format every C++ file"
 	@echo "make killtest the game killed and restarted KILLS=$(KILLS) times; the save checked after each"
+	@echo "make balance  the autoplayer on SEEDS=$(SEEDS) seeds x 3 ad policies, HOURS=$(HOURS) game hours: milestones against the bands"
 	@echo "make clean    remove the build folders"
 	@echo "variables: BUILD=$(BUILD) JOBS=$(JOBS) SANITIZE=$(SANITIZE) CMAKE_FLAGS=..."
 
@@ -79,6 +80,13 @@ test-web: web build
 	@PEGSTORM_NATIVE=$(BUILD)/pegstorm_webrun PEGSTORM_WASM=$(WEB)/pegstorm.js PEGSTORM_SECONDS=60 \
 	  PEGSTORM_SEED=1 node --test --test-reporter=spec web/tests/node_vs_native.mjs
 	@PEGSTORM_WEB_PAGE=$(WEB)/index.html node --test --test-reporter=spec web/tests/browser.mjs
+
+# the balance report: milestone times against the pacing bands, a CSV and a plot (build/balance/)
+SEEDS ?= 20
+HOURS ?= 5
+balance: build
+	@scripts/install-deps --balance
+	@scripts/balance --seeds $(SEEDS) --hours $(HOURS) --bin $(BUILD)/pegstorm --out $(BUILD)/balance
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i

@@ -34,10 +34,11 @@
 #include "framework/component_types.h"
 #include "framework/game_state_mgr.h"
 #include "framework/launch.h"
-#include "pinball/model/auto_buy.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
+#include "play/auto_buy.h"
 #include "play/earnings_log.h"
+#include "play/milestone_log.h"
 #include "play/play_watch.h"
 #include "play/script_player.h"
 #include "refdata/check_tables.h"
@@ -231,7 +232,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<pegstorm::PlayWatch> watch;  // soft-locks and invariants of the autoplayer's run
   if (cl.autobuy) {
     // the player acts at the input step, after the pointer, as a finger would
-    autobuy = std::make_unique<pegstorm::AutoBuy>();
+    pegstorm::AdPolicy ads = pegstorm::AdPolicy::Offers;
+    pegstorm::EnumParse(cl.ads, ads);
+    autobuy = std::make_unique<pegstorm::AutoBuy>(ads);
+    autobuy->SetStepEvents(!windowed);  // the window's input step steps the pointer there
     watch = std::make_unique<pegstorm::PlayWatch>();
     auto previous = slots.input;
     slots.input = [player = autobuy.get(), w = watch.get(), previous] {
@@ -259,6 +263,18 @@ int main(int argc, char** argv) {
     slots.input = [&earnings, previous] {
       if (previous) previous();
       earnings.Tick();
+    };
+  }
+  pegstorm::MilestoneLog milestones;
+  if (!cl.milestones.empty()) {
+    if (!milestones.Open(cl.milestones)) {
+      std::fprintf(stderr, "pegstorm: cannot write %s\n", cl.milestones.c_str());
+      return 1;
+    }
+    auto previous = slots.input;
+    slots.input = [&milestones, previous] {
+      if (previous) previous();
+      milestones.Tick();
     };
   }
   auto takeShot = [&] {

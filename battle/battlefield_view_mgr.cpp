@@ -181,7 +181,18 @@ void BattlefieldViewMgr::CreactEvemtMulFont(engine::Vector3 creactPoint, float v
   const FontParts f = TakeFont("state", creactPoint, true);
   if (!f.go) return;
   if (f.label) f.label->SetText(ToolMgr::Instance().ACNum(value, false, 3));
-  if (f.sprite) Util::SetSprite(f.sprite, KindSprite(type), "UI");
+  if (f.sprite) {
+    // Looked up once per kind: every ball through a square shows one, and the lookup builds its
+    // path text each time.
+    const auto k = static_cast<std::size_t>(type);
+    if (k < kindSprites_.size()) {
+      if (!kindSprites_[k]) Util::SetSprite(f.sprite, KindSprite(type), "UI");
+      if (!kindSprites_[k]) kindSprites_[k] = f.sprite->sprite;
+      f.sprite->sprite = kindSprites_[k];
+    } else {
+      Util::SetSprite(f.sprite, KindSprite(type), "UI");
+    }
+  }
   Animate(f, creactPoint);
 }
 

@@ -15,6 +15,7 @@
 // opens, the hero stands idle with its attack clock 0.2 s short of a volley, and on arrival in
 // world 3 the rating window opens once ("ShowRating"). Main thread only.
 
+#include <array>
 #include <map>
 #include <memory>
 
@@ -23,6 +24,7 @@
 #include "battle/player_view_hook.h"
 #include "battle/world_type.h"
 #include "engine/core/math.h"
+#include "engine/render/sprite.h"
 #include "framework/base_send.h"
 #include "framework/singleton.h"
 #include "pinball/model/playet_attact_event_type.h"
@@ -72,6 +74,8 @@ class BattlefieldViewMgr : public Singleton<BattlefieldViewMgr> {
 
  private:
   bool registered_ = false;
+  // The attack kinds' icons of CreactEvemtMulFont, by PlayetAttactEventType.
+  std::array<std::shared_ptr<const engine::Sprite>, 4> kindSprites_{};
 };
 
 }  // namespace pegstorm

@@ -20,6 +20,7 @@ class EnemyControl : public engine::Behaviour {
 
   EnemyControl() = default;
   EnemyControl(const EnemyControl& o) : engine::Behaviour(o), parHitPath(o.parHitPath) {}
+  bool HasFrameSteps() const override { return false; }  // data only
 
   // The hit effect; nullptr when the path finds none (logged once).
   engine::ParticleSystem* parHit();

@@ -1,6 +1,7 @@
 #include "battle/player_info.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -54,6 +55,7 @@ PlayerInfo::PlayerInfo() {
   m_PlayerIsDie = LocalSave::GetBool(SavePlayerDieStateName, false);
   m_BombList = LocalSave::GetList<BombInfo>(SavePlayerBombName);
   m_WeaponsList = LocalSave::GetList<SwordInfo>(SavePlayerWeaponsName);
+  stockText_.reserve(16 + 16 * kMaxStock);  // a full stock's text fits
   CapStock(m_BombList, SavePlayerBombName);
   CapStock(m_WeaponsList, SavePlayerWeaponsName);
   SetBasisData();
@@ -155,6 +157,25 @@ void PlayerInfo::Die() {
   Send::SendMsg(SendType::PlayerDie);
 }
 
+// The list encoding of LocalSave::SetList ({"target":[{"level":3},...]}, the JSON library's
+// compact text), written into one buffer kept for the run: a throw stores its stock without a
+// heap allocation, where the JSON library builds a tree of nodes and a new string every time.
+template <typename T>
+void PlayerInfo::StoreStock(const char* key, const std::vector<T>& stock) {
+  std::string& text = stockText_;
+  text.assign("{\"target\":[");
+  char digits[16];
+  for (std::size_t i = 0; i < stock.size(); ++i) {
+    if (i) text.push_back(',');
+    text.append("{\"level\":");
+    const auto r = std::to_chars(digits, digits + sizeof digits, stock[i].level);
+    text.append(digits, r.ptr);
+    text.push_back('}');
+  }
+  text.append("]}");
+  LocalSave::SetString(key, text);
+}
+
 const BombInfo* PlayerInfo::AttackBomb() const {
   return m_BombList.empty() ? nullptr : &m_BombList.front();
 }
@@ -165,13 +186,13 @@ const SwordInfo* PlayerInfo::AttackSword() const {
 void PlayerInfo::RemBomb(const BombInfo* info) {
   if (info < m_BombList.data() || info >= m_BombList.data() + m_BombList.size()) return;
   m_BombList.erase(m_BombList.begin() + (info - m_BombList.data()));
-  LocalSave::SetList(SavePlayerBombName, m_BombList);
+  StoreStock(SavePlayerBombName, m_BombList);
 }
 
 void PlayerInfo::RemWeaper(const SwordInfo* info) {
   if (info < m_WeaponsList.data() || info >= m_WeaponsList.data() + m_WeaponsList.size()) return;
   m_WeaponsList.erase(m_WeaponsList.begin() + (info - m_WeaponsList.data()));
-  LocalSave::SetList(SavePlayerWeaponsName, m_WeaponsList);
+  StoreStock(SavePlayerWeaponsName, m_WeaponsList);
 }
 
 void PlayerInfo::GetItemInfo(int level, PlayetAttactEventType type) {
@@ -179,13 +200,13 @@ void PlayerInfo::GetItemInfo(int level, PlayetAttactEventType type) {
     case PlayetAttactEventType::Sword:
       if (static_cast<int>(m_WeaponsList.size()) < kMaxStock) {
         m_WeaponsList.emplace_back(level);
-        LocalSave::SetList(SavePlayerWeaponsName, m_WeaponsList);
+        StoreStock(SavePlayerWeaponsName, m_WeaponsList);
       }
       break;
     case PlayetAttactEventType::Bomb:
       if (static_cast<int>(m_BombList.size()) < kMaxStock) {
         m_BombList.emplace_back(level);
-        LocalSave::SetList(SavePlayerBombName, m_BombList);
+        StoreStock(SavePlayerBombName, m_BombList);
       }
       break;
     case PlayetAttactEventType::Heart:

@@ -14,6 +14,7 @@
 // below 1 as 1, negative experience as 0, hit points into 0 ... maximum, stocks past 99 cut to 99.
 // Main thread only.
 
+#include <string>
 #include <vector>
 
 #include "battle/bomb_info.h"
@@ -76,6 +77,8 @@ class PlayerInfo {
 
  private:
   void ShowStateText(float value, bool gain) const;
+  template <typename T>
+  void StoreStock(const char* key, const std::vector<T>& stock);
 
   int m_PlayerLevel = 1;
   float m_PlayerExp = 0;
@@ -83,6 +86,7 @@ class PlayerInfo {
   std::vector<BombInfo> m_BombList;
   float m_CurrentHp = 0;
   bool m_PlayerIsDie = false;
+  std::string stockText_;  // the stored text of a stock, reused
 };
 
 }  // namespace pegstorm

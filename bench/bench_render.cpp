@@ -160,6 +160,7 @@ void BM_GameDraw(benchmark::State& state) {
   }
   state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
   state.counters["commands"] = static_cast<double>(renderer.stats().commands);
+  state.counters["glyphsRasterized"] = renderer.stats().glyphsRasterized;
   state.counters["balls"] = static_cast<double>(view.ballViewInfos.size());
   state.counters["worldItems"] = renderer.stats().worldItems;
   state.counters["images"] = renderer.stats().images;

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include "battle/enemy_basis_view_info.h"
+#include "battle/enemy_mgr.h"
+#include "battle/enemy_seat_info.h"
 #include "battle/player_info.h"
 #include "battle/player_mgr.h"
 #include "engine/core/format.h"
@@ -93,8 +96,51 @@ void CheckTutorial(std::vector<std::string>& problems) {
   if (step < 1 || step > 16) problems.push_back(engine::Format("tutorial step {0}", step));
 }
 
-// The battle's checks: filled in once its enemy manager and seats exist.
-void CheckSeats(std::vector<std::string>& /*problems*/) {}
-void CheckFrontEnemy(std::vector<std::string>& /*problems*/) {}
+// The battle's checks.
+void CheckSeats(std::vector<std::string>& problems) {
+  if (!EnemyMgr::Exists()) return;
+  EnemyMgr& em = EnemyMgr::Instance();
+  for (const auto& [index, seat] : em.enemySeatDic) {
+    EnemyBasisViewInfo* e = seat->enemyBasisViewInfo;
+    if (!e) continue;
+    if (e->IsClear())
+      problems.push_back(
+          engine::Format("seat {0} holds a free enemy slot {1}", index, e->enemyindex));
+    else if (e->enemySeatInfo != seat.get())
+      problems.push_back(engine::Format("seat {0} holds enemy {1}, which stands on seat {2}", index,
+                                        e->enemyindex,
+                                        e->enemySeatInfo ? e->enemySeatInfo->seatindex : 0));
+  }
+  for (const auto& [index, e] : em.enemyDic) {
+    if (e->IsClear()) continue;
+    EnemySeatInfo* seat = e->enemySeatInfo;
+    if (!seat || seat->enemyBasisViewInfo != e.get())
+      problems.push_back(engine::Format("enemy {0} is on seat {1}, which does not name it", index,
+                                        seat ? seat->seatindex : 0));
+  }
+}
+
+// Damage on its way arrives within a few seconds: a front enemy that stays counted as beaten
+// (hideHp <= 0) with hit points left from one check to the next, a game-minute apart, waits for
+// nothing, and its world could never end.
+void CheckFrontEnemy(std::vector<std::string>& problems) {
+  if (!EnemyMgr::Exists()) return;
+  static unsigned lastSpawn = 0;
+  static float lastHp = 0;
+  EnemyMgr& em = EnemyMgr::Instance();
+  auto seat = em.enemySeatDic.find(1);
+  EnemyBasisViewInfo* e =
+      seat != em.enemySeatDic.end() ? seat->second->enemyBasisViewInfo : nullptr;
+  if (!e || e->IsClear() || !e->isAttack || !(e->hideHp <= 0 && e->curHp() > 0)) {
+    lastSpawn = 0;
+    return;
+  }
+  if (lastSpawn == e->spawnId && lastHp == e->curHp())
+    problems.push_back(engine::Format(
+        "the front enemy (spawn {0}) has had hideHp {1} with {2} hit points left for a minute",
+        e->spawnId, e->hideHp, e->curHp()));
+  lastSpawn = e->spawnId;
+  lastHp = e->curHp();
+}
 
 }  // namespace pegstorm

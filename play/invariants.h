@@ -10,8 +10,8 @@
 //   CheckTutorial     the step lies within 1 ... 16
 //   CheckSeats        the battle: every seat and its enemy name each other
 //   CheckFrontEnemy   the battle: no standing front enemy with hideHp <= 0 < curHp while nothing
-//                     is in flight
-// The two battle checks are seams: they check nothing until the battle's enemy manager exists.
+//                     is in flight (the same enemy so at two checks a game-minute apart: no
+//                     weapon flies that long)
 
 #include <string>
 #include <vector>

@@ -42,8 +42,18 @@ def style_colour(n):
     return [round(r, 3), round(g, 3), round(b, 3), 1]
 
 
+def glossy(c):
+    """A glossy ball: a pale highlight up and to the left, shading out to the level colour's
+    darker rim (the renderer's radial gradient, so no art is needed)."""
+    light = [round(1 - (1 - v) * 0.35, 3) for v in c[:3]] + [1]
+    rim = [round(v * 0.72, 3) for v in c[:3]] + [1]
+    return {"gradient": "Radial", "gradientColor": rim, "gradientCenter": [-0.35, 0.4],
+            "gradientRadius": 1.35}, light
+
+
 def ball(n):
     c = style_colour(n)
+    style, light = glossy(c)
     return {
         "name": f"Pinball_{n}",
         "tag": "Ball",
@@ -53,7 +63,8 @@ def ball(n):
             {"type": "CircleCollider", "fields": COLLIDER},
             {"type": "TriggerProxy"},
             {"type": "MeshRenderer",
-             "fields": {"shape": "Circle", "size": [2 * RADIUS, 2 * RADIUS], "color": c}},
+             "fields": {"shape": "Circle", "size": [2 * RADIUS, 2 * RADIUS], "color": light,
+                        "style": style}},
         ],
         "children": [
             {"name": "smear", "layer": LAYER_PINBALL,

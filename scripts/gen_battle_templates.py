@@ -10,8 +10,9 @@
   assets/Anim/{Player,Enemy}.json                animation controllers
   assets/Atlas/Battle.{png,json}                 the battle's own sprites (the coin)
 
-Run it again after changing a number below; the generated files are committed.
-  python3 scripts/gen_battle_templates.py
+Run it again after changing a number below; the generated files are committed (a test writes
+them again into a temporary folder with --out DIR and compares).
+  python3 scripts/gen_battle_templates.py [--out DIR]
 
 World: y up, the battlefield in the plane z = 0. A world's root stands at (0, 3, 0) when shown,
 just above the board's top edge; its ground line is GROUND_Y above the root, the hero stands on
@@ -109,17 +110,28 @@ def comp(type_, **fields):
 
 # --- shapes ----------------------------------------------------------------------------------
 # A shape is (kind, data, colour, order, pos, rot): drawn by a MeshRenderer on its own node.
-def shape(kind, data, color, order=0, pos=(0, 0), rot=0.0):
+def shape(kind, data, color, order=0, pos=(0, 0), rot=0.0, style=None):
     return {"kind": kind, "data": data, "color": list(color), "order": order, "pos": list(pos),
-            "rot": rot}
+            "rot": rot, "style": style}
 
 
-def box(w, h, color, order=0, pos=(0, 0), rot=0.0):
-    return shape("Box", [w, h], color, order, pos, rot)
+def linear(to, angle=90):
+    """A gradient from the shape's colour (bottom) to `to` (top)."""
+    return {"gradient": "Linear", "gradientColor": list(to), "gradientAngle": angle}
 
 
-def circle(d, color, order=0, pos=(0, 0)):
-    return shape("Circle", [d, d], color, order, pos)
+def radial(to, centre=(-0.3, 0.35), radius=1.2):
+    """A glossy fill: the shape's colour at an off-centre highlight, `to` at the rim."""
+    return {"gradient": "Radial", "gradientColor": list(to), "gradientCenter": list(centre),
+            "gradientRadius": radius}
+
+
+def box(w, h, color, order=0, pos=(0, 0), rot=0.0, style=None):
+    return shape("Box", [w, h], color, order, pos, rot, style)
+
+
+def circle(d, color, order=0, pos=(0, 0), style=None):
+    return shape("Circle", [d, d], color, order, pos, style=style)
 
 
 def poly(points, color, order=0, pos=(0, 0), rot=0.0):
@@ -165,6 +177,11 @@ def grey(c):
 def shape_node(i, s, recolor=None, base_order=0):
     color = recolor(s["color"]) if recolor else s["color"]
     f = {"shape": s["kind"], "sortingOrder": base_order + s["order"], "color": rnd(color)}
+    if s.get("style"):
+        st = dict(s["style"])
+        if recolor and "gradientColor" in st:
+            st["gradientColor"] = recolor(st["gradientColor"])
+        f["style"] = rnd(st)
     if s["kind"] == "Polygon":
         f["points"] = rnd(s["data"])
     else:
@@ -239,14 +256,8 @@ def band(y0, y1, color, order, x0=-WIDTH / 2, x1=WIDTH / 2):
     return box(x1 - x0, y1 - y0, color, order, ((x0 + x1) / 2, (y0 + y1) / 2))
 
 
-def sky(c_top, c_bottom, order=-20, steps=6):
-    out = []
-    y0, y1 = 0.0, TOP
-    for i in range(steps):
-        a = y0 + (y1 - y0) * i / steps
-        b = y0 + (y1 - y0) * (i + 1) / steps
-        out.append(band(a, b + 0.01, mix(c_bottom, c_top, (i + 0.5) / steps), order))
-    return out
+def sky(c_top, c_bottom, order=-20):
+    return [box(WIDTH, TOP, c_bottom, order, (0, TOP / 2), style=linear(c_top))]
 
 
 def hills(y, amp, color, order, phase, n=12, step=None):
@@ -287,7 +298,8 @@ def cloud(x, y, s, color=(1, 1, 1, 0.85), order=-18):
 
 
 def ground(color, edge, order=-8):
-    return [band(0.0, GROUND_Y, color, order), band(GROUND_Y - 0.08, GROUND_Y, edge, order + 1)]
+    return [box(WIDTH, GROUND_Y, shade(color, 0.25), order, (0, GROUND_Y / 2), style=linear(color)),
+            band(GROUND_Y - 0.08, GROUND_Y, edge, order + 1)]
 
 
 def world_forest():
@@ -670,7 +682,8 @@ def controllers():
 # --- flying things -----------------------------------------------------------------------------
 def word(kind, color, sprite):
     return node(f"Word_{kind}", children=[
-        shapes_node("Ball", [circle(0.5, light(color, 0.45), 10), circle(0.42, color, 11),
+        shapes_node("Ball", [circle(0.5, light(color, 0.45), 10),
+                             circle(0.42, light(color, 0.5), 11, style=radial(shade(color, 0.2))),
                              circle(0.14, [1, 1, 1, 0.7], 12, (-0.1, 0.1))]),
         node("Icon", [0, 0, -0.02], scale=[0.4, 0.4, 1],
              comps=[comp("SpriteRenderer", sprite="Atlas/UI/" + sprite, sortingOrder=13)]),
@@ -784,6 +797,7 @@ def write_atlas():
             row.append((r, g, b, int(round(a * sum(acc.values()) / (ss * ss)))))
         rows.append(row)
     root = os.path.join(ASSETS, "Atlas")
+    os.makedirs(root, exist_ok=True)
     gen_ui_atlas.write_png(os.path.join(root, "Battle.png"), cell, cell, rows)
     doc = {"image": "Battle.png", "width": cell, "height": cell, "pixelsPerUnit": 100,
            "frames": {"coin": {"x": 0, "y": 0, "w": cell, "h": cell, "pivot": [0.5, 0.5]}}}
@@ -793,6 +807,11 @@ def write_atlas():
 
 
 def main():
+    global ASSETS
+    if len(sys.argv) == 3 and sys.argv[1] == "--out":
+        ASSETS = sys.argv[2]
+    elif len(sys.argv) != 1:
+        sys.exit("usage: gen_battle_templates.py [--out DIR]")
     for k in WORLDS:
         write(f"Prefab/World/World_{k}.json", world(k))
     for name in ENEMIES:

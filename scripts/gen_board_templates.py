@@ -96,8 +96,10 @@ def comp(type_, **fields):
     return c
 
 
-def mesh(shape, size=None, color=None, material=None, order=0, points=None):
+def mesh(shape, size=None, color=None, material=None, order=0, points=None, style=None):
     f = {"shape": shape, "sortingOrder": order}
+    if style is not None:
+        f["style"] = style
     if size is not None:
         f["size"] = size
     if points is not None:
@@ -115,11 +117,21 @@ def ui(name, pos, size, comps=None, children=None, active=True):
                 children, layer=PINBALL_UI, active=active)
 
 
-def image(color, raycast=True, sprite=None):
+def image(color, raycast=True, sprite=None, style=None):
     f = {"color": color, "raycastTarget": raycast}
     if sprite:
         f["sprite"] = sprite
+    if style:
+        f["style"] = style
     return comp("Image", **f)
+
+
+def button_face(color, h):
+    """A raised pill-shaped face: rounded ends, lighter at the top, a soft shadow under it."""
+    top = [min(1, v * 1.25 + 0.08) for v in color[:3]] + [color[3]]
+    return {"cornerRadius": h / 2, "gradient": "Linear", "gradientAngle": 90,
+            "gradientColor": [round(v, 3) for v in top],
+            "shadowColor": [0, 0, 0, 0.35], "shadowOffset": [0, -2], "shadowBlur": 4}
 
 
 def text(value, size, color=(1, 1, 1, 1), align="MiddleCenter"):
@@ -138,6 +150,18 @@ def panel(name, pos, size, children, active=True, order=1):
 
 
 TAG_FACE = [0.13, 0.15, 0.22, 0.92]  # price tag background
+
+
+def COIN_STYLE(d):
+    """A round gold coin with a shine."""
+    return {"cornerRadius": d / 2, "gradient": "Radial", "gradientColor": [0.85, 0.55, 0.1, 1],
+            "gradientCenter": [-0.3, 0.35], "gradientRadius": 1.3}
+
+
+# pegs: a highlight up and to the left over the level colour the code gives, and a soft shadow
+PEG_STYLE = {"gradient": "Radial", "gradientColor": [0.55, 0.55, 0.6, 1],
+             "gradientCenter": [-0.35, 0.4], "gradientRadius": 1.4,
+             "shadowColor": [0, 0, 0, 0.45], "shadowOffset": [0.03, -0.04], "shadowBlur": 0.08}
 BUY_FACE = [0.22, 0.62, 0.32, 1]  # affordable face
 COIN = [1.0, 0.82, 0.25, 1]
 
@@ -145,13 +169,16 @@ COIN = [1.0, 0.82, 0.25, 1]
 def price_tag_children(w, h, click=None, button_on=None, label_size=None):
     """"Yes" (affordable face, hidden), "No" (the tag), "Expand_coin" (price) and optionally the
     click area; `button_on` names the face that carries the Button."""
-    yes = [image(BUY_FACE)] + ([comp("Button")] if button_on == "Yes" else [])
-    no = [image(TAG_FACE)] + ([comp("Button")] if button_on == "No" else [])
+    yes = [image(BUY_FACE, style=button_face(BUY_FACE, h))] + (
+        [comp("Button")] if button_on == "Yes" else [])
+    no = [image(TAG_FACE, style=button_face(TAG_FACE, h))] + (
+        [comp("Button")] if button_on == "No" else [])
     coin_d = h * 0.55
     kids = [
         ui("Yes", [0, 0], [w, h], yes, active=False),
         ui("No", [0, 0], [w, h], no),
-        ui("Coin", [-w / 2 + coin_d * 0.8, 0], [coin_d, coin_d], [image(COIN, raycast=False)]),
+        ui("Coin", [-w / 2 + coin_d * 0.8, 0], [coin_d, coin_d],
+           [image(COIN, raycast=False, style=COIN_STYLE(coin_d))]),
         ui("Expand_coin", [coin_d * 0.5, 0], [w - coin_d * 1.6, h],
            [text("0", label_size or int(h * 0.6))]),
     ]
@@ -167,11 +194,15 @@ def pillar():
                             direction=2, bounciness=PILLAR_BOUNCE, friction=0.05),
                        comp("BehaviouCollideTrigger"), comp("PillBehaviour"),
                        comp("Animator", controller="Anim/Pillar"),
-                       mesh("Circle", [2 * PILLAR_RADIUS, 2 * PILLAR_RADIUS], material="Pillar")],
+                       mesh("Circle", [2 * PILLAR_RADIUS, 2 * PILLAR_RADIUS], material="Pillar",
+                            style=PEG_STYLE)],
                 children=[
+                    # the level: bold white with a dark rim, readable on every level's colour
                     node("Pillar", [0, 0, -0.05],
-                         [comp("RichText", text="1", fontSize=20, color=[0.1, 0.08, 0.05, 1],
-                               alignment="MiddleCenter", raycastTarget=False)]),
+                         [comp("RichText", text="1", fontSize=21, color=[1, 1, 1, 1],
+                               fontStyle="Bold", alignment="MiddleCenter", raycastTarget=False),
+                          comp("Outline", effectColor=[0.05, 0.04, 0.1, 0.85],
+                               effectDistance=[1.2, 1.2])]),
                     node("Synthesis", comps=[comp("ParticleSystem", duration=0.5, loop=False,
                                                   playOnAwake=False, startLifetime=0.5,
                                                   startColor=[1, 0.85, 0.3, 1],
@@ -192,7 +223,10 @@ def lock_cross(r, w):
 def slot():
     return node("Pill", children=[
         node("PillPar"),
-        node("Space", comps=[mesh("Circle", [0.44, 0.44], color=[0.2, 0.24, 0.33, 1], order=-1)]),
+        node("Space", comps=[mesh("Circle", [0.44, 0.44], color=[0.16, 0.19, 0.27, 1], order=-1,
+                                  style={"gradient": "Radial",
+                                         "gradientColor": [0.24, 0.28, 0.38, 1],
+                                         "gradientCenter": [0.2, -0.3], "gradientRadius": 1.2})]),
         node("Unlock_Disable",
              comps=[mesh("Polygon", points=lock_cross(0.1, 0.05), color=[0.45, 0.47, 0.52, 1],
                          order=0)]),
@@ -205,8 +239,13 @@ def floor():
     w, h = 360, 56
     return node("Floor", children=[
         node("Pill"),
+        # the shelf the floor's pegs stand over: a rounded bar, lit from above, with a shadow
         node("Strip", [0, -0.5, 0],
-             [mesh("Box", [2 * WALL_X, 0.03], color=[0.25, 0.3, 0.42, 1], order=-2)]),
+             [mesh("Box", [2 * WALL_X - 0.04, 0.07], color=[0.2, 0.24, 0.36, 1], order=-2,
+                   style={"cornerRadius": 0.035, "gradient": "Linear",
+                          "gradientColor": [0.42, 0.48, 0.66, 1],
+                          "shadowColor": [0, 0, 0, 0.4], "shadowOffset": [0, -0.04],
+                          "shadowBlur": 0.08})]),
         # below the floor's line: a locked floor's line is where the square row stands
         panel("Expand", [0, -0.85, -0.1], [400, 60], [
             ui("MoneyUnlock", [0, 0], [w, h], children=[
@@ -354,11 +393,13 @@ def board():
 
 
 # --- attack balls, the floating text ---------------------------------------------------------
+# kind: (colour, icon of the board atlas art/board/<icon>.svg). One colour a kind everywhere:
+# Sword steel blue, Heart pink-red, Bomb orange, Resurrection gold.
 ATTACK = {
     "Sword": ([0.55, 0.7, 0.95, 1], "sword"),
     "Heart": ([0.95, 0.3, 0.4, 1], "heart"),
     "Bomb": ([1.0, 0.55, 0.15, 1], "bomb"),
-    "Resurrection": ([0.3, 0.85, 0.45, 1], "cross"),
+    "Resurrection": ([0.98, 0.8, 0.25, 1], "resurrection"),
 }
 
 
@@ -366,9 +407,12 @@ def attack_ball(kind):
     color, sprite = ATTACK[kind]
     return node(f"Pinball_{kind}",
                 comps=[comp("SplineFollower", speed=0),
-                       mesh("Circle", [0.4, 0.4], color=color)],
+                       mesh("Circle", [0.4, 0.4], color=[round(1 - (1 - v) * 0.4, 3) for v in color[:3]] + [1],
+                            style={"gradient": "Radial",
+                                   "gradientColor": [round(v * 0.7, 3) for v in color[:3]] + [1],
+                                   "gradientCenter": [-0.35, 0.4], "gradientRadius": 1.35})],
                 children=[node("Icon", [0, 0, -0.01], scale=[0.45, 0.45, 1],
-                               comps=[comp("SpriteRenderer", sprite="Atlas/UI/" + sprite)])])
+                               comps=[comp("SpriteRenderer", sprite="Atlas/Board/" + sprite)])])
 
 
 def increase():

@@ -21,6 +21,7 @@
 
 #include "engine/app/application.h"
 #include "engine/app/command_line.h"
+#include "engine/audio/audio.h"
 #include "engine/core/debug.h"
 #include "engine/core/resources.h"
 #include "engine/draw/frame_renderer.h"
@@ -34,6 +35,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "web/web_audio.h"
+#include "web/web_audio_backend.h"
 #include "web/web_run.h"
 
 namespace {
@@ -155,7 +157,10 @@ EMSCRIPTEN_KEEPALIVE void pegstorm_web_start() {
       engine::EventSystem::Step();
     }
   };
+  // the same sound files as the desktop mixer, through Web Audio once the first tap starts it
   pegstorm::web::StartAudio();
+  static pegstorm::web::WebAudioBackend audio(engine::Resources::Root().string() + "/Sound");
+  engine::Audio::SetBackend(&audio);
   page->lastFrame = emscripten_get_now();
   emscripten_set_main_loop(PageFrame, 0, false);
 }
@@ -218,6 +223,11 @@ EMSCRIPTEN_KEEPALIVE float pegstorm_web_located_x() {
 }
 EMSCRIPTEN_KEEPALIVE float pegstorm_web_located_y() {
   return g_located[1];
+}
+
+// 1 once the page's audio runs (after the first gesture).
+EMSCRIPTEN_KEEPALIVE int pegstorm_web_audio_running() {
+  return pegstorm::web::AudioRunning() ? 1 : 0;
 }
 
 // Keys in the save (tests compare it across a reload).

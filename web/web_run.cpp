@@ -14,7 +14,7 @@
 #include "engine/scene/scene.h"
 #include "framework/component_types.h"
 #include "framework/launch.h"
-#include "pinball/model/auto_buy.h"
+#include "play/auto_buy.h"
 #include "pinball/model/currency_mgr.h"
 #include "pinball/view/ball_view_info.h"
 #include "pinball/view/pinball_view.h"

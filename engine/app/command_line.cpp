@@ -45,16 +45,24 @@ const char* Usage() {
          "  --check-tables [DIR]   load the tables as the game does, print every error with its\n"
          "                         table and line, exit 1 on any; DIR is the assets folder or the\n"
          "                         folder of the table files (default: the assets' refdata/)\n"
-         "  --autobuy              a small deterministic player for headless runs: merges, buys\n"
-         "                         pillars, unlocks the cheapest affordable thing, watches "
-         "offered\n"
-         "                         advertisements; prints what the board did at the end; a watch\n"
+         "  --autobuy              a deterministic player that plays through the pointer as a "
+         "person\n"
+         "                         does: follows the tutorial's finger, merges, buys pillars, "
+         "unlocks,\n"
+         "                         upgrades and extra balls, takes advertisements by --ads; "
+         "prints\n"
+         "                         what the game did at the end; a watch\n"
          "                         reports soft-locks and broken invariants (then exit status 3)\n"
          "  --script FILE          play a script of player actions headless (wait, tap, press, "
          "drag,\n"
          "                         expect, until, shot, tree; see tests/scripts/): the run lasts\n"
          "                         until it ends; a bad line or a failed expect exits with status "
          "1\n"
+         "  --ads none|offers|all  the advertisements the autoplayer watches: none, the offers a\n"
+         "                         typical player takes (the flying reward, the floors' panels;\n"
+         "                         the default) or all (also the free pillar)\n"
+         "  --milestones FILE      write the game time of every tutorial step, world, unlock,\n"
+         "                         upgrade level and extra ball to FILE (for scripts/balance)\n"
          "  --earnings-log FILE    append the money the run starts with and each rise to FILE the\n"
          "                         moment it happens (for scripts/killtest)\n"
          "  --profile              print the time spent in each step of the frame at the end\n"
@@ -177,6 +185,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--script") {
       if (!value(c.script) || c.script.empty()) return fail("--script needs a file");
       c.headless = true;
+    } else if (a == "--ads") {
+      if (!value(c.ads) || (c.ads != "none" && c.ads != "offers" && c.ads != "all"))
+        return fail("--ads needs none, offers or all");
+    } else if (a == "--milestones") {
+      if (!value(c.milestones) || c.milestones.empty()) return fail("--milestones needs a file");
     } else if (a == "--earnings-log") {
       if (!value(c.earningsLog) || c.earningsLog.empty())
         return fail("--earnings-log needs a file");

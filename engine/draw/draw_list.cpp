@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace engine::draw {
 
@@ -396,6 +397,9 @@ struct BoxRaster {
   Vector2 gdir{};
   Rgba8 solid{};
   bool whiteTint = false;
+  float covScale = 1;                      // pixels of fade per local unit of distance, over `soft`
+  float invW = 1, invH = 1;                // 1 / the box's full width and height
+  float tx0 = 0, kx = 0, ty0 = 0, ky = 0;  // texel = t0 + local * k on each axis
 
   // Coverage 0..255 of the pixel whose centre has local coordinates (u, v).
   int Coverage(float u, float v) const {
@@ -411,7 +415,7 @@ struct BoxRaster {
       if (!(hard & kHardBottom)) d = std::max(d, -v - hy);
       if (!(hard & kHardTop)) d = std::max(d, v - hy);
     }
-    float c = math::Clamp01(0.5f - d * scale / soft);
+    float c = math::Clamp01(0.5f - d * covScale);
     if (soft > 1) c = c * c * (3 - 2 * c);  // a blurred edge eases in and out
     return static_cast<int>(c * 255.0f + 0.5f);
   }
@@ -426,18 +430,19 @@ struct BoxRaster {
         return Quantise(Lerp(t), x, y);
       }
       case PaintKind::Radial: {
-        const float du = (u - paint->from.x) / paint->to.x, dv = (v - paint->from.y) / paint->to.y;
+        const float du = (u - paint->from.x) * gdir.x, dv = (v - paint->from.y) * gdir.y;
         const float t = math::Clamp01(std::sqrt(du * du + dv * dv));
         return Quantise(Lerp(t), x, y);
       }
       case PaintKind::Texture: {
-        const float cu = math::Clamp01(u / (2 * hx) + 0.5f),
-                    cv = math::Clamp01(v / (2 * hy) + 0.5f);
-        if (!paint->fill.Shows(cu, cv)) return {0, 0, 0, -1};
-        const float su = paint->flipX ? 1 - cu : cu, sv = paint->flipY ? 1 - cv : cv;
-        const Texel t = Sample(*img, (paint->src.x + su * paint->src.width) * f - 0.5f,
-                               (paint->src.y + (1 - sv) * paint->src.height) * f - 0.5f, minX, maxX,
-                               minY, maxY);
+        if (paint->fill.active) {
+          const float cu = math::Clamp01(u * invW + 0.5f), cv = math::Clamp01(v * invH + 0.5f);
+          if (!paint->fill.Shows(cu, cv)) return {0, 0, 0, -1};
+        }
+        // texel coordinates are linear in (u, v); Sample clamps them to the frame
+        const Texel t = Sample(*img, tx0 + u * kx, ty0 + v * ky, minX, maxX, minY, maxY);
+        if (t.a == 0 && t.r == 0 && t.g == 0 && t.b == 0) return {0, 0, 0, 0};
+        if (whiteTint) return {t.r, t.g, t.b, t.a};
         return {Div255(t.r * solid.r), Div255(t.g * solid.g), Div255(t.b * solid.b),
                 Div255(t.a * solid.a)};
       }
@@ -454,6 +459,44 @@ struct BoxRaster {
 };
 
 }  // namespace
+
+// The fully covered run [x0, x1) of an upright sprite: the texture row pair and its weight are
+// found once, then each pixel only steps along u (local u at x0 is `u`, `du` per pixel; v fixed).
+static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1, float u, float du,
+                        float v) {
+  const RgbaImage& img = *br.img;
+  const float ty = std::clamp(br.ty0 + v * br.ky, br.minY, br.maxY);
+  const float fy0 = std::floor(ty);
+  const int y0 = static_cast<int>(fy0), wy = static_cast<int>((ty - fy0) * 256.0f);
+  const int y1 = ty < br.maxY ? y0 + 1 : y0;
+  const std::uint32_t* r0 = img.pixels.data() + static_cast<std::size_t>(y0) * img.width;
+  const std::uint32_t* r1 = img.pixels.data() + static_cast<std::size_t>(y1) * img.width;
+  float tx = br.tx0 + u * br.kx;
+  const float dtx = du * br.kx;
+  const Rgba8 tint = br.solid;
+  for (int x = x0; x < x1; ++x, tx += dtx) {
+    const float cx = std::clamp(tx, br.minX, br.maxX);
+    const float fx0 = std::floor(cx);
+    const int i0 = static_cast<int>(fx0), wx = static_cast<int>((cx - fx0) * 256.0f);
+    const int i1 = cx < br.maxX ? i0 + 1 : i0;
+    const std::uint32_t p00 = r0[i0], p10 = r0[i1], p01 = r1[i0], p11 = r1[i1];
+    if ((p00 | p10 | p01 | p11) == 0) continue;  // the clear parts of a sprite
+    auto mix = [&](int (*ch)(std::uint32_t)) {
+      const int top = ch(p00) * (256 - wx) + ch(p10) * wx;
+      const int bottom = ch(p01) * (256 - wx) + ch(p11) * wx;
+      return (top * (256 - wy) + bottom * wy + 32768) >> 16;
+    };
+    int r = mix(ChannelR), g = mix(ChannelG), b = mix(ChannelB), a = mix(ChannelA);
+    if (!br.whiteTint) {
+      r = Div255(r * tint.r);
+      g = Div255(g * tint.g);
+      b = Div255(b * tint.b);
+      a = Div255(a * tint.a);
+    }
+    if (a == 0 && (r | g | b) == 0) continue;
+    row[x] = Over(row[x], r, g, b, a);
+  }
+}
 
 // ============================================================================================
 // Polygons
@@ -663,14 +706,34 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
     br.minY = std::max(0.0f, p.src.y * br.f);
     br.maxY = std::clamp((p.src.y + p.src.height) * br.f - 1, br.minY,
                          static_cast<float>(br.img->height - 1));
+    // u runs -hx..hx over the frame's width (mirrored when flipped); v upwards while the
+    // texture's rows run downwards
+    const float sx = p.src.width * br.f / (2 * cmd.hx), sy = p.src.height * br.f / (2 * cmd.hy);
+    const float cx = (p.src.x + p.src.width * 0.5f) * br.f - 0.5f;
+    const float cy = (p.src.y + p.src.height * 0.5f) * br.f - 0.5f;
+    br.kx = p.flipX ? -sx : sx;
+    br.ky = p.flipY ? sy : -sy;
+    br.tx0 = cx;
+    br.ty0 = cy;
   } else if (p.kind == PaintKind::Linear) {
     const Vector2 d = p.to - p.from;
     const float l2 = d.x * d.x + d.y * d.y;
     br.gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
+  } else if (p.kind == PaintKind::Radial) {  // gdir holds 1 / the radii
+    br.gdir = {p.to.x != 0 ? 1 / p.to.x : 0, p.to.y != 0 ? 1 / p.to.y : 0};
   }
   br.solid = Round8(p.color);
+  br.covScale = cmd.scale / cmd.soft;
+  br.invW = 1 / (2 * cmd.hx);
+  br.invH = 1 / (2 * cmd.hy);
   br.whiteTint = br.solid.r == 255 && br.solid.g == 255 && br.solid.b == 255 && br.solid.a == 255;
   const bool flat = p.kind == PaintKind::Solid;
+  // a sprite that is not turned: v is the same along a pixel row
+  // a linear ramp from bottom to top of an upright box: its colour changes from row to row only
+  const bool rowRamp = p.kind == PaintKind::Linear && cmd.lx.y == 0 && cmd.ly.x == 0 &&
+                       std::fabs((p.to - p.from).x) < 1e-6f;
+  const bool uprightTexture =
+      p.kind == PaintKind::Texture && !p.fill.active && cmd.lx.y == 0 && cmd.ly.x == 0;
   const float m = cmd.margin, hx = cmd.hx, hy = cmd.hy, r = cmd.radius;
   const std::uint8_t hard = cmd.hard;
   // outer bounds of the local box (margins on faded edges only) and the full-coverage core
@@ -704,15 +767,25 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
     Span(bu, cmd.lx.x, iLoX, iHiX, ia, ib);
     Span(bv, cmd.lx.y, iLoY + r, iHiY - r, ia, ib);
     if (r > 0) {
-      int ja = xa, jb = xb;
+      // ... and the square inside each corner's quarter circle, which is all a circle has
+      const float k = hx - r + (r - m) * 0.7071f, l = hy - r + (r - m) * 0.7071f;
+      int ja = xa, jb = xb, ka = xa, kb = xb;
       Span(bu, cmd.lx.x, iLoX + r, iHiX - r, ja, jb);
       Span(bv, cmd.lx.y, iLoY, iHiY, ja, jb);
-      if (ib <= ia) {
-        ia = ja;
-        ib = jb;
-      } else if (jb > ja && ja <= ib && jb >= ia) {
-        ia = std::min(ia, ja);
-        ib = std::max(ib, jb);
+      Span(bu, cmd.lx.x, -k, k, ka, kb);
+      Span(bv, cmd.lx.y, -l, l, ka, kb);
+      for (auto [a, b] : {std::pair{ja, jb}, std::pair{ka, kb}}) {
+        if (b <= a) continue;
+        if (ib <= ia) {
+          ia = a;
+          ib = b;
+        } else if (a <= ib && b >= ia) {
+          ia = std::min(ia, a);
+          ib = std::max(ib, b);
+        } else if (b - a > ib - ia) {
+          ia = a;
+          ib = b;
+        }
       }
     }
     if (ib <= ia) ia = ib = xb;
@@ -720,6 +793,25 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
     for (int x = xa; x < xb; ++x) {
       if (x == ia && flat) {  // the solid core in one go
         OverSpan(row + ia, ib - ia, br.solid.r, br.solid.g, br.solid.b, br.solid.a);
+        x = ib - 1;
+        continue;
+      }
+      if (x == ia && rowRamp) {  // a ramp across the rows: one colour a row (dithered by x)
+        const float v = bv + (static_cast<float>(ia) + 0.5f) * cmd.lx.y;
+        const float t = math::Clamp01((v - p.from.y) * br.gdir.y);
+        const Premul colour = br.Lerp(t);
+        Rgba8 q[4];
+        for (int k = 0; k < 4; ++k) q[k] = Quantise(colour, k, y);
+        for (int i = ia; i < ib; ++i) {
+          const Rgba8& s = q[i & 3];
+          row[i] = Over(row[i], s.r, s.g, s.b, s.a);
+        }
+        x = ib - 1;
+        continue;
+      }
+      if (x == ia && uprightTexture) {  // an upright sprite's core: one texture row pair
+        TextureCore(br, row, ia, ib, bu + (static_cast<float>(ia) + 0.5f) * cmd.lx.x, cmd.lx.x,
+                    bv + (static_cast<float>(ia) + 0.5f) * cmd.lx.y);
         x = ib - 1;
         continue;
       }

@@ -755,15 +755,22 @@ struct FrameRenderer::Impl {
 
   void DrawTrail(const TrailRenderer& t, const Projector& proj, const ClipRect& clip) {
     const int n = t.positionCount();
-    // Width runs across the board plane. The strip is one outline (newest end first along one
-    // side, back along the other), so its pieces leave no seams where they meet, filled with a
-    // ramp from the newest end's colour to the oldest's: a trail is short and nearly straight.
+    // Width runs across the board plane. The strip is one outline (along one side from the
+    // oldest point, back along the other), so its pieces leave no seams where they meet, filled
+    // with a ramp from the newest end's colour to the oldest's: a trail is short and nearly
+    // straight. At most kTrailPoints of its points shape it (a ball's smear bends little, and
+    // each point costs every row of the outline an edge more).
+    constexpr int kTrailPoints = 6;
+    const int m = std::min(n, kTrailPoints);
+    auto pick = [&](int k) {  // the k-th of the m points used, oldest first
+      return m <= 1 ? 0 : static_cast<int>(std::lround(static_cast<float>(k) * (n - 1) / (m - 1)));
+    };
     poly.clear();
     Vector2 newest{}, oldest{};
     bool visible = true;
     for (int side = 0; side < 2 && visible; ++side) {
-      for (int k = 0; k < n; ++k) {
-        const int i = side == 0 ? k : n - 1 - k;
+      for (int k = 0; k < m; ++k) {
+        const int i = pick(side == 0 ? k : m - 1 - k);
         const float f = n > 1 ? 1 - static_cast<float>(i) / (n - 1) : 0;  // 1 oldest .. 0 newest
         const Vector3 p = t.GetPosition(i);
         // the side direction at a point: across the mean of its two segments
@@ -787,10 +794,14 @@ struct FrameRenderer::Impl {
   }
 
   void DrawParticles(const ParticleSystem& p, const Projector& proj, const ClipRect& clip) {
-    // No particles are simulated: a ring of dots that opens over the cycle stands for the burst.
+    // No particles are simulated: a ring of soft sparks that opens over the cycle stands for the
+    // burst, each spark shrinking and fading over its life (eased out: fast, then settling).
     const Vector3 centre = p.transform().position();
     const float t = p.duration > 0 ? math::Clamp01(p.time() / p.duration) : 0;
-    const float radius = p.startSize * (1 + 4 * t), dot = p.startSize * 0.5f;
+    const float out = 1 - (1 - t) * (1 - t);
+    const float radius = p.startSize * (1 + 4 * out), dot = p.startSize * 0.5f * (1 - 0.6f * t);
+    Color spark = p.startColor;
+    spark.a *= 1 - t * t;
     static const ShapeStyle kPlain;
     for (int k = 0; k < 8; ++k) {
       const float a = static_cast<float>(k) * (6.2831853f / 8);
@@ -800,7 +811,7 @@ struct FrameRenderer::Impl {
           Vector2(proj(centre + Vector3{std::cos(a) * radius + 1, std::sin(a) * radius, 0})) -
           Vector2(at);
       const Vector2 uy{-ux.y, ux.x};
-      StyledBox(Vector2(at), ux, uy, 2 * dot, 2 * dot, dot, p.startColor, kPlain, 1, nullptr, clip);
+      StyledBox(Vector2(at), ux, uy, 2 * dot, 2 * dot, dot, spark, kPlain, 1, nullptr, clip);
     }
     ++stats.worldItems;
   }

@@ -253,6 +253,7 @@ class ShapeSink {
 class Collider : public Behaviour {
  public:
   ~Collider() override;
+  bool HasFrameSteps() const override { return false; }  // the physics step syncs it
 
   bool isTrigger() const { return trigger_; }
   void SetIsTrigger(bool on);

@@ -30,6 +30,7 @@ class RectTransform : public Behaviour {
   RectTransform() = default;
   RectTransform(const RectTransform&) = default;
   ~RectTransform() override;
+  bool HasFrameSteps() const override { return false; }  // layout data; canvases place it
 
   Vector2 anchorMin() const { return anchorMin_; }
   Vector2 anchorMax() const { return anchorMax_; }

@@ -1,9 +1,11 @@
 #include "pinball/view/piller_view_info.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/format.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/tween/tween.h"
 #include "framework/send.h"
 #include "framework/sound_mgr.h"
@@ -39,6 +41,33 @@ using ContactHandler = engine::Delegate<void(engine::GameObject*)>;
 PinballInfo* Board(const PillInfo* info) {
   if (info && info->floorInfo && info->floorInfo->pinballInfo) return info->floorInfo->pinballInfo;
   return PinballMgr::Exists() ? PinballMgr::Instance().pinballInfo.get() : nullptr;
+}
+
+// A peg's colour by its level: ten hues a round (warm to cool and back), each round a little
+// deeper, so neighbouring levels never look alike and a high level reads as rich.
+engine::Color PegColour(int level) {
+  static constexpr float kHues[10] = {30, 50, 95, 150, 190, 215, 260, 295, 330, 5};
+  const int i = std::max(0, level - 1);
+  const float hue = kHues[i % 10] / 60.0f;
+  const float sat = std::min(0.95f, 0.8f + 0.05f * static_cast<float>(i / 10));
+  const float val = std::max(0.75f, 1.0f - 0.08f * static_cast<float>(i / 10));
+  const int sector = static_cast<int>(hue) % 6;
+  const float f = hue - std::floor(hue);
+  const float p = val * (1 - sat), q = val * (1 - sat * f), t = val * (1 - sat * (1 - f));
+  switch (sector) {
+    case 0:
+      return {val, t, p, 1};
+    case 1:
+      return {q, val, p, 1};
+    case 2:
+      return {p, val, t, 1};
+    case 3:
+      return {p, q, val, 1};
+    case 4:
+      return {t, p, val, 1};
+    default:
+      return {val, p, q, 1};
+  }
 }
 
 }  // namespace
@@ -110,6 +139,13 @@ void PillerViewInfo::RefResh() {
   ItemGo->transform().SetLocalPosition({0, 0, 0});
   ItemGo->transform().SetLocalScale({1, 1, 1});
   if (txtLevel) txtLevel->SetText(engine::Format("{0}", level));
+  if (auto* peg = ItemGo->GetComponent<engine::MeshRenderer>()) {
+    // the level's colour, lit from the upper left (the template's radial gradient) to a deeper
+    // rim of the same hue
+    const engine::Color c = PegColour(level);
+    peg->color = engine::Color::Lerp(c, engine::Color::white(), 0.2f);
+    peg->style.gradientColor = {c.r * 0.62f, c.g * 0.62f, c.b * 0.62f, 1};
+  }
 }
 
 void PillerViewInfo::OnPillChange(SendPayload objs) {

@@ -37,11 +37,11 @@ xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb did not start: $(cat "$
 # the window remembered from a "previous run": 900 x 700 at the top-left corner
 mkdir -p "$dir/s"
 echo "0 0 900 700" >"$dir/s/window.txt"
-# Under the sanitizers the leak check stays off for this run only: the X11 client libraries SDL
-# opens keep allocations for the life of the process, reported at exit with frames the checker
-# cannot name (so no suppression matches them); every other run of the game checks for leaks.
-ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
-  "$bin" --assets "$assets" --save "$dir/s/save.db" >"$dir/game.out" 2>&1 &
+# The X client libraries that SDL loads for a real display keep allocations past their unloading,
+# where the leak checker can no longer name them (nor suppress them by library): leaks are checked
+# by the other runs, which open no display.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+"$bin" --assets "$assets" --save "$dir/s/save.db" >"$dir/game.out" 2>&1 &
 game=$!
 wid="$(timeout 20 xdotool search --sync --name '^Pegstorm$' | head -1)" || fail "no window"
 for _ in $(seq 1 400); do

@@ -15,9 +15,10 @@ if ! unshare -m sh -c "mount -t tmpfs -o size=64k tmpfs '$dir'" 2>"$dir/why"; th
   exit 77
 fi
 
-# 15000 s of game time take some ten seconds of wall time, in which the journal of a store that
-# never copied it back grew past 2 MB.
-run=(--headless --seconds 15000 --seed 3 --autobuy --assets "$assets")
+# 4000 s of game time take some ten seconds of wall time (the autoplayer buys balls and upgrades,
+# so its game grows heavier than the 15000 s it once took there), in which the journal of a store that
+# never copied it back grew past 2 MB (the sanitizer build plays a tenth of it).
+run=(--headless --seconds "${PEGSTORM_SMALL_DISK_SECONDS:-4000}" --seed 3 --autobuy --assets "$assets")
 rows="select key, type, ivalue, quote(fvalue), svalue from kv order by key"
 
 mkdir -p "$dir/big" "$dir/small" "$dir/out"

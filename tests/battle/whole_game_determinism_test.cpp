@@ -25,7 +25,7 @@
 #include "engine/tween/tween.h"
 #include "framework/component_types.h"
 #include "framework/singleton.h"
-#include "pinball/model/auto_buy.h"
+#include "play/auto_buy.h"
 #include "pinball/model/currency_mgr.h"
 #include "pinball/model/pinball_mgr.h"
 #include "pinball/view/ball_view_info.h"

@@ -144,6 +144,15 @@ test('a click on the pillar button buys a pillar, and a reload keeps it', async 
                              Math.max(bought, 0), { timeout: 10_000, polling: 20 });
   const now = await storeInt('BuyPollCount');
   assert.equal(now, Math.max(bought, 0) + 1);
+  // the click was the page's first gesture: the audio has started
+  await page.waitForFunction(() => Module._pegstorm_web_audio_running() === 1, null,
+                             { timeout: 10_000, polling: 20 });
+  // and plays the game's sound files: the music waiting for the gesture, the effects after it
+  await page.waitForFunction(() => Module.pegstormAudio.started > 0, null,
+                             { timeout: 10_000, polling: 50 });
+  const sounds = await page.evaluate(() => Object.keys(Module.pegstormAudio.buffers)
+      .filter((k) => Module.pegstormAudio.buffers[k] instanceof AudioBuffer));
+  console.log(`sounds decoded: ${sounds.join(', ')}`);
   await waitSaved();
   await page.reload();
   await open(2);

@@ -542,23 +542,32 @@ TEST_F(BoardTemplatesTest, TheBoardDrawsItsPegsWhereTheCameraProjectsThem) {
 
   renderer.Render(buffer);
   EXPECT_TRUE(engine::WritePng(buffer, (dir / "board_top.png").string()));
-  // pillar colour at each pillar's projected centre ring (the number sits in the middle)
-  const engine::Color pc = engine::Materials::Load("Atlas/Materials/Pillar")->color;
-  auto close = [](std::uint32_t px, engine::Color c) {
-    const int r = static_cast<int>(px & 0xff), g = static_cast<int>((px >> 8) & 0xff),
-              b = static_cast<int>((px >> 16) & 0xff);
-    return std::abs(r - static_cast<int>(c.r * 255)) < 12 &&
-           std::abs(g - static_cast<int>(c.g * 255)) < 12 &&
-           std::abs(b - static_cast<int>(c.b * 255)) < 12;
+  // each peg shows at its projected centre ring (the number sits in the middle): in the peg's own
+  // colour, lit by its gradient from its near colour to its rim colour, not the background
+  const engine::Color bg = cam->backgroundColor();
+  auto near = [](std::uint32_t px, engine::Color a, engine::Color b) {
+    // within the box the two colours span, with a margin for the blend and the dithering
+    const int ch[3] = {static_cast<int>(px & 0xff), static_cast<int>((px >> 8) & 0xff),
+                       static_cast<int>((px >> 16) & 0xff)};
+    const float ca[3] = {a.r, a.g, a.b}, cb[3] = {b.r, b.g, b.b};
+    for (int k = 0; k < 3; ++k) {
+      const float lo = std::min(ca[k], cb[k]) * 255 - 14, hi = std::max(ca[k], cb[k]) * 255 + 14;
+      if (ch[k] < lo || ch[k] > hi) return false;
+    }
+    return true;
   };
   for (GameObject* p : pillars) {
     const Vector3 s = cam->WorldToScreenPoint(p->transform().position() + Vector3{0.1f, 0, 0});
-    EXPECT_TRUE(close(buffer.At(static_cast<int>(s.x), static_cast<int>(s.y)), pc))
+    const auto* peg = p->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(peg, nullptr);
+    const std::uint32_t px = buffer.At(static_cast<int>(s.x), static_cast<int>(s.y));
+    EXPECT_TRUE(near(px, peg->color, peg->style.gradientColor))
         << "pillar at " << ::testing::PrintToString(p->transform().position());
+    EXPECT_FALSE(near(px, bg, bg));
   }
   // and the background between two pegs
   const Vector3 gap = cam->WorldToScreenPoint({0.5f, 0, 0});
-  EXPECT_FALSE(close(buffer.At(static_cast<int>(gap.x), static_cast<int>(gap.y)), pc));
+  EXPECT_TRUE(near(buffer.At(static_cast<int>(gap.x), static_cast<int>(gap.y)), bg, bg));
 
   // scrolled down to the square row
   camGo->transform().SetPosition({0, 1.0f, -22});

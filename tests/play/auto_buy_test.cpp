@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "framework/tool_mgr.h"
-#include "pinball/model/auto_buy.h"
+#include "play/auto_buy.h"
 #include "tests/pinball/model/model_fixture.h"
 
 namespace pegstorm::testing {
