@@ -7,7 +7,7 @@ PREFIX   ?= /usr/local
 WEB      ?= build-web
 WEB_PORT ?= 8080
 
-.PHONY: all help deps configure build play test bench install format clean web web-serve test-web killtest balance
+.PHONY: all help deps configure build play test bench install format clean web web-serve test-web killtest fuzz soak balance
 
 # a plain `make` builds the game (build/pegstorm) and says what else there is
 all: build help
@@ -22,6 +22,8 @@ help:
 	@echo "make test-web the web build's tests: the wasm game under node against the native one, the page in headless Chromium"
 	@echo "make format   clang-format every C++ file"
 	@echo "make killtest the game killed and restarted KILLS=$(KILLS) times; the save checked after each"
+	@echo "make fuzz     every libFuzzer target, FUZZ_SECONDS=$(FUZZ_SECONDS) each (clang, ASan, UBSan)"
+	@echo "make soak     24 game-hours headless: memory, journal and save sampled, the log checked"
 	@echo "make balance  the autoplayer on SEEDS=$(SEEDS) seeds x 3 ad policies, HOURS=$(HOURS) game hours: milestones against the bands"
 	@echo "make clean    remove the build folders"
 	@echo "variables: BUILD=$(BUILD) JOBS=$(JOBS) SANITIZE=$(SANITIZE) CMAKE_FLAGS=..."
@@ -81,6 +83,22 @@ test-web: web build
 	  PEGSTORM_SEED=1 node --test --test-reporter=spec web/tests/node_vs_native.mjs
 	@PEGSTORM_WEB_PAGE=$(WEB)/index.html node --test --test-reporter=spec web/tests/browser.mjs
 
+# libFuzzer targets built with clang, ASan and UBSan, the project's code instrumented; each runs
+# FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600)
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps --fuzz
+	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPEGSTORM_SANITIZE=ON -DPEGSTORM_FUZZ=ON -DPEGSTORM_TESTS=OFF >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_store_open fuzz_tables fuzz_local_save \
+	  fuzz_templates
+	@scripts/fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+# 24 hours of game time headless: resident memory, journal and save sampled, the log checked
+SOAK_SECONDS ?= 86400
+soak: build
+	@scripts/soak $(BUILD) $(SOAK_SECONDS)
+
 # the balance report: milestone times against the pacing bands, a CSV and a plot (build/balance/)
 SEEDS ?= 20
 HOURS ?= 5
@@ -92,4 +110,4 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(WEB) web/node_modules
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-asan $(BUILD)-fuzz $(WEB) web/node_modules

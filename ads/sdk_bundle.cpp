@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -29,6 +30,13 @@ class BundleState : public Singleton<BundleState> {
   std::filesystem::path outboxSave;  // the save the outbox belongs to; empty: not yet recovered
   std::string outbox;                // lines recorded and not yet appended to the file
   std::uint64_t outboxCommit = 0;    // the save's commit count when the outbox last changed
+  // analytics.jsonl, kept open between flushes (opening it for every append was most of a warm
+  // game's heap allocations)
+  std::FILE* file = nullptr;
+  std::filesystem::path filePath;
+  ~BundleState() {
+    if (file) std::fclose(file);
+  }
 };
 
 double WallSeconds() {
@@ -110,11 +118,39 @@ long long LastSeqInFile(const std::filesystem::path& file) {
   return SeqOf(std::string_view(text).substr(start == std::string::npos ? 0 : start + 1));
 }
 
+// Appends through the open file. A file that would pass kAnalyticsFileLimit becomes
+// "analytics.jsonl.1" (replacing the one before) first, so that lines are never split across
+// the two files: a restart's recovery reads the current file's last line.
 bool Append(const std::filesystem::path& file, std::string_view lines) {
-  std::ofstream out(file, std::ios::app | std::ios::binary);
-  if (out) out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
-  out.flush();
-  if (out) return true;
+  BundleState& state = BundleState::Instance();
+  if (state.file && state.filePath != file) {
+    std::fclose(state.file);
+    state.file = nullptr;
+  }
+  if (!state.file) {
+    state.file = std::fopen(file.c_str(), "ab");
+    state.filePath = file;
+  }
+  if (state.file && std::fseek(state.file, 0, SEEK_END) == 0) {
+    const long size = std::ftell(state.file);
+    if (size > 0 &&
+        static_cast<std::uintmax_t>(size) + lines.size() > SDKBundle::kAnalyticsFileLimit) {
+      std::fclose(state.file);
+      std::filesystem::path old = file;
+      old += ".1";
+      std::error_code ec;
+      std::filesystem::rename(file, old, ec);
+      state.file = std::fopen(file.c_str(), "ab");
+    }
+  }
+  if (state.file && std::fwrite(lines.data(), 1, lines.size(), state.file) == lines.size() &&
+      std::fflush(state.file) == 0) {
+    return true;
+  }
+  if (state.file) {
+    std::fclose(state.file);  // reopened at the next flush
+    state.file = nullptr;
+  }
   LogUnwritable(file);
   return false;
 }

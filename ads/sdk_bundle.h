@@ -75,6 +75,9 @@ class SDKBundle {
   static constexpr int maxEventCount = 4;
   static constexpr std::string_view kEventErrorTag = "Event Error";
   static constexpr std::string_view kAnalyticsFileName = "analytics.jsonl";
+  // The file is kept open between flushes; one that would pass this size becomes
+  // "analytics.jsonl.1" (replacing the one before) and a new one starts.
+  static constexpr std::uintmax_t kAnalyticsFileLimit = 1024 * 1024;
   // Save keys of the file's outbox: lines not yet appended, and the number of the last event.
   static constexpr const char* kOutboxKey = "AnalyticsOutbox";
   static constexpr const char* kSeqKey = "AnalyticsSeq";

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,7 @@
 #include "framework/component_types.h"
 #include "framework/game_state_mgr.h"
 #include "framework/launch.h"
+#include "framework/unwritten_save_notice.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
 #include "play/auto_buy.h"
@@ -50,6 +52,7 @@
 #include "refdata/ref_pinball_mouth_data.h"
 #include "refdata/ref_shop.h"
 #include "refdata/ref_units.h"
+#include "ui/vela_msg_tip_window.h"
 #include "ui/window_mgr.h"
 
 namespace {
@@ -157,6 +160,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pegstorm: cannot write the log %s; echoing it here\n", logPath.c_str());
     engine::Debug::SetEchoToStderr(true);
   }
+  // A write past a file-size limit (ulimit -f) fails with EFBIG, which the store retries and the
+  // player is told of, instead of SIGXFSZ killing the game with the play of the last moments.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (!engine::Store::OpenActive(save)) {
     std::fprintf(stderr, "pegstorm: cannot open the save %s: %s\n", save.c_str(),
                  engine::Debug::LastError().c_str());
@@ -191,6 +197,14 @@ int main(int argc, char** argv) {
       windowed = true;
     }
   }
+  // changes that stay unwritten: the tip window in the window, the console headless
+  pegstorm::UnwrittenSaveNotice::Install([windowed](std::string_view text) {
+    if (auto* tip = windowed ? pegstorm::VelaMsgTipWindow::Instance() : nullptr) {
+      tip->ShowTip("{0}", text);
+    } else {
+      std::fprintf(stderr, "pegstorm: %.*s\n", static_cast<int>(text.size()), text.data());
+    }
+  });
 
   // Sound: with the window only, and only when a sound device opens; else silence and one line.
   engine::SdlAudio mixer;
@@ -381,7 +395,13 @@ int main(int argc, char** argv) {
   mixer.Close();
   window.Close();
   engine::Scene::Clear();
-  engine::Store::CloseActive();
+  if (!engine::Store::CloseActive()) {
+    std::fprintf(stderr,
+                 "pegstorm: the save %s could not be written: the progress since its last "
+                 "successful write is lost (%s)\n",
+                 save.c_str(), engine::Debug::LastError().c_str());
+    return 3;
+  }
   if (noWindow) {
     std::fprintf(stderr, "pegstorm: --window %s: there is no window of that name\n",
                  cl.window.c_str());

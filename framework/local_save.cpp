@@ -8,6 +8,23 @@ namespace pegstorm {
 
 namespace detail {
 
+namespace {
+std::string_view g_readingKey;
+}  // namespace
+
+ReadingKeyScope::ReadingKeyScope(std::string_view key) : previous_(g_readingKey) {
+  g_readingKey = key;
+}
+ReadingKeyScope::~ReadingKeyScope() {
+  g_readingKey = previous_;
+}
+
+void LogBadRecordField(std::string_view field, std::string_view found, long long readAs) {
+  engine::Debug::LogWarning(engine::Format(
+      "LocalSave: an element of the list under key \"{0}\" holds {1} in \"{2}\"; read as {3}",
+      g_readingKey, found, field, readAs));
+}
+
 const nlohmann::json* ListTarget(const nlohmann::json& doc, std::string_view key, bool objects) {
   if (doc.is_discarded()) {
     LogBadValue(key, "the text is not JSON");
@@ -88,7 +105,15 @@ void LocalSave::SetString(std::string_view key, std::string_view value) {
   S().SetString(key, value);
 }
 bool LocalSave::GetBool(std::string_view key, bool defaultValue) {
-  return S().GetInt(key, defaultValue ? 1 : 0) == 1;
+  const int v = S().GetInt(key, defaultValue ? 1 : 0);
+  // Only 1 reads true; anything but 0 and 1 is an edited save, read as false with a word.
+  if (v != 0 && v != 1) {
+    engine::Debug::LogWarning(
+        engine::Format("LocalSave: the flag under key \"{0}\" holds {1}, not 1 or 0; read as 0 "
+                       "(false)",
+                       key, v));
+  }
+  return v == 1;
 }
 void LocalSave::SetBool(std::string_view key, bool value) {
   S().SetInt(key, value ? 1 : 0);

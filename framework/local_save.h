@@ -25,6 +25,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/stored_record.h"
+
 namespace pegstorm {
 
 namespace detail {
@@ -98,6 +100,7 @@ std::vector<T> LocalSave::GetList(std::string_view key) {
   constexpr bool kRecords = std::is_class_v<T> && !std::is_same_v<T, std::string>;
   const nlohmann::json* target = detail::ListTarget(doc, key, kRecords);
   if (!target) return list;
+  detail::ReadingKeyScope reading(key);
   try {
     list.reserve(target->size());
     for (const nlohmann::json& e : *target) list.push_back(e.template get<T>());
@@ -126,6 +129,7 @@ std::map<K, V> LocalSave::GetMap(std::string_view key) {
   const nlohmann::json* keys = nullptr;
   const nlohmann::json* values = nullptr;
   if (!detail::MapArrays(doc, key, keys, values)) return map;
+  detail::ReadingKeyScope reading(key);
   try {
     std::size_t n = std::min(keys->size(), values->size());
     for (std::size_t i = 0; i < n; ++i) {

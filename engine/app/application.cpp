@@ -11,6 +11,17 @@
 namespace engine {
 namespace {
 
+// Steps of the game run with the store's commit (a buffered file flushed, the save's health
+// told); a plain array, so that running them allocates nothing.
+constexpr int kMaxFrameEndSteps = 8;
+void (*g_frameEndSteps[kMaxFrameEndSteps])() = {};
+
+void RunFrameEndSteps() {
+  for (auto* step : g_frameEndSteps) {
+    if (step) step();
+  }
+}
+
 struct AppState {
   Application::Slots slots;
   FrameProfile profile;
@@ -97,6 +108,7 @@ void Application::Frame(float dt) {
   {
     StepTimer t{p, FrameProfile::Commit};
     Store::Active().EndFrame();
+    RunFrameEndSteps();
   }
   {
     StepTimer t{p, FrameProfile::Draw};
@@ -116,12 +128,23 @@ bool Application::QuitRequested() {
   return g_quitRequested || g_quitSignal != 0;
 }
 
+void Application::AddFrameEndStep(void (*step)()) {
+  for (auto*& slot : g_frameEndSteps) {
+    if (slot == step) return;
+    if (!slot) {
+      slot = step;
+      return;
+    }
+  }
+}
+
 void Application::RunQuitSteps() {
   AppState& a = A();
   if (a.quitDone) return;
   a.quitDone = true;
   Scene::ApplicationQuit();
   Store::Active().Save();
+  RunFrameEndSteps();
 }
 
 void Application::InstallQuitSignals() {

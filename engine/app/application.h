@@ -8,7 +8,8 @@
 //   4. routines   timed routines whose wait is over
 //   5. tweens     scaled, then unscaled (slot)
 //   6. late       LateUpdate of behaviours
-//   7. commit     the store writes the keys changed this frame (paced to 1/60 s of wall time)
+//   7. commit     the store writes the keys changed this frame (paced to 1/60 s of wall time),
+//                 then the frame-end steps (AddFrameEndStep)
 //   8. draw       (slot)
 //   9. destroy    deferred destruction
 // Changes made after step 7 go with the next frame's commit; the quit steps commit at once.
@@ -53,6 +54,10 @@ class Application {
   // The quit notification: OnApplicationQuit of every behaviour, then the store commits at once and
   // checkpoints. Runs once; later calls do nothing.
   static void RunQuitSteps();
+  // A step of the game's run right after the store's commit of every frame and at the end of the
+  // quit steps (an analytics buffer flushed, the save's health told). Adding one twice keeps one;
+  // up to 8 steps, kept for the whole process.
+  static void AddFrameEndStep(void (*step)());
   // Quit on SIGINT, SIGTERM and SIGHUP (the handler only sets a flag the loop reads), so each of
   // them ends the run through the quit steps.
   static void InstallQuitSignals();

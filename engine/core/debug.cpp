@@ -12,6 +12,7 @@ namespace {
 struct LogState {
   std::FILE* file = nullptr;
   std::filesystem::path filePath;
+  std::uintmax_t fileLimit = Debug::kDefaultLogFileLimit;
   bool echo = true;
   LogLevel stderrLevel = LogLevel::Info;
   std::size_t counts[3] = {0, 0, 0};
@@ -55,6 +56,19 @@ void WriteLines(std::FILE* out, const std::string& stamp, LogLevel level, std::s
   } while (start < text.size());
 }
 
+// A log past its limit becomes "<log>.1" (replacing the one before) and a new log starts: one
+// old file is kept, so a long run keeps about twice the limit on disk.
+void RotateIfFull(LogState& s) {
+  const long size = std::ftell(s.file);
+  if (size < 0 || static_cast<std::uintmax_t>(size) < s.fileLimit) return;
+  std::fclose(s.file);
+  std::filesystem::path old = s.filePath;
+  old += ".1";
+  std::error_code ec;
+  std::filesystem::rename(s.filePath, old, ec);
+  s.file = std::fopen(s.filePath.c_str(), "a");
+}
+
 }  // namespace
 
 void Debug::Write(LogLevel level, std::string_view text) {
@@ -68,6 +82,7 @@ void Debug::Write(LogLevel level, std::string_view text) {
     if (s.file) {
       WriteLines(s.file, stamp, level, text);
       std::fflush(s.file);
+      RotateIfFull(s);
     }
   }
   for (LogCapture* c : s.captures) c->entries_.push_back({level, std::string(text)});
@@ -101,6 +116,10 @@ bool Debug::OpenLogFile(const std::filesystem::path& path) {
   if (!s.file) return false;
   s.filePath = path;
   return true;
+}
+
+void Debug::SetLogFileLimit(std::uintmax_t bytes) {
+  State().fileLimit = bytes;
 }
 
 void Debug::CloseLogFile() {

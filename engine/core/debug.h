@@ -40,6 +40,10 @@ class Debug {
   // Appends every line to `path` from now on (creating its folder); false when it cannot be opened.
   static bool OpenLogFile(const std::filesystem::path& path);
   static void CloseLogFile();
+  // A log file that reaches this size is renamed "<log>.1" (replacing an older one) and a new one
+  // starts, so a long run keeps at most about twice the limit.
+  static constexpr std::uintmax_t kDefaultLogFileLimit = 1024 * 1024;
+  static void SetLogFileLimit(std::uintmax_t bytes);
   static const std::filesystem::path& LogFilePath();
   // stderr echo is on by default; tests and quiet tools switch it off, the game program leaves it
   // on only for --verbose.

@@ -67,6 +67,7 @@ constexpr std::uint64_t kFailureLogEvery = 60;
 struct Entry {
   StoreType type = StoreType::None;
   bool dirty = false;
+  mutable bool kindWarned = false;  // a read of another kind was reported (once per key)
   int i = 0;
   float f = 0;
   std::string s;  // keeps its capacity when the key changes kind
@@ -251,6 +252,7 @@ struct Store::Impl {
   std::uint64_t commits = 0;
   std::uint64_t failures = 0;
   std::uint64_t failStreak = 0;
+  double failStreakStart = 0;  // Now() of the first failure of the current streak
   int injectFailures = 0;
   int walPages = 0;          // journal length after the last commit (pages)
   int nextCheckpointAt = 0;  // journal length at which the next checkpoint is asked for
@@ -293,6 +295,7 @@ struct Store::Impl {
   bool SetAsideForeignJournal(std::string& reason);
   void CloseDb();
   bool Commit();
+  std::string ProbeWrite(bool& constraint);
   int WriteAll();
   void Checkpoint();
   void ReportCheckpointErrors();
@@ -355,6 +358,10 @@ bool Store::Impl::Lock() {
   }
   std::filesystem::path lockPath = WithSuffix(file, ".lock");
   lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // flock needs no write access: in a read-only folder the lock still holds, and the write at
+  // Open then says what is wrong with the save.
+  if (lockFd < 0 && (errno == EROFS || errno == EACCES))
+    lockFd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (lockFd < 0) {
     Debug::LogError(Format("Store: cannot open the lock file {0}: {1}", PathText(lockPath),
                            std::strerror(errno)));
@@ -471,6 +478,10 @@ OpenResult Store::Impl::OpenDb(std::string& reason) {
     return OpenResult::Failed;
   }
   sqlite3_extended_result_codes(db, 1);
+  // A reader of the save (the stock tool, a test) may be replaying a killed run's journal just
+  // as the game starts: opening waits for it a little instead of refusing the save. Frames never
+  // wait (Open sets this back to 0).
+  sqlite3_busy_timeout(db, 2000);
   // A save is a file players may edit: no schema-defined code runs with full trust, and no
   // statement can corrupt the file on purpose.
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
@@ -833,6 +844,33 @@ int Store::Impl::WriteAll() {
   return SQLITE_OK;
 }
 
+// A transaction that writes a value of each kind (removed again) and the save id: empty on
+// success, else the reason; `constraint` tells a table that refuses our rows (an edited schema,
+// found by fuzzing) from a disk that refuses the write.
+std::string Store::Impl::ProbeWrite(bool& constraint) {
+  static constexpr std::string_view kProbeKey = "\x01store-probe";
+  int rc = StepReset(begin);
+  for (sqlite3_stmt* put : {putInt, putFloat, putString}) {
+    if (rc != SQLITE_OK) break;
+    BindText(put, 1, kProbeKey);
+    if (put == putInt) sqlite3_bind_int(put, 2, 1);
+    if (put == putFloat) sqlite3_bind_double(put, 2, 0.5);
+    if (put == putString) BindText(put, 2, "probe");
+    rc = StepReset(put);
+  }
+  if (rc == SQLITE_OK) {
+    BindText(erase, 1, kProbeKey);
+    rc = StepReset(erase);
+  }
+  if (rc == SQLITE_OK) rc = StepReset(stampId);
+  if (rc == SQLITE_OK) rc = StepReset(commit);
+  if (rc == SQLITE_OK) return {};
+  constraint = (rc & 0xff) == SQLITE_CONSTRAINT;
+  std::string why = Error(rc);
+  if (!sqlite3_get_autocommit(db)) StepReset(rollback);
+  return why;
+}
+
 bool Store::Impl::Commit() {
   if (!db || !Pending()) return true;
   int rc = StepReset(begin);
@@ -849,7 +887,7 @@ bool Store::Impl::Commit() {
     // Some errors roll back by themselves; the rest leave the transaction open.
     if (!sqlite3_get_autocommit(db)) StepReset(rollback);
     ++failures;
-    ++failStreak;
+    if (failStreak++ == 0) failStreakStart = Now();
     if (failStreak == 1 || failStreak % kFailureLogEvery == 0) {
       Debug::LogError(
           Format("Store: could not write {0} changed keys to {1}: {2}; they stay in "
@@ -931,7 +969,28 @@ bool Store::Open(const StoreDef& def) {
   for (int attempt = 0;; ++attempt) {
     std::string reason;
     OpenResult r = m.OpenDb(reason);
-    if (r == OpenResult::Ok) break;
+    if (r == OpenResult::Ok) {
+      // One write before the game starts: a save that cannot be written (a read-only or
+      // immutable file, a full disk, a lasting I/O error) is refused now rather than played and
+      // lost at quit; a table that refuses our rows is not a store of ours.
+      bool constraint = false;
+      std::string why = m.ProbeWrite(constraint);
+      if (why.empty()) break;
+      if (constraint) {
+        r = OpenResult::NotAStore;
+        reason = "its table refuses the store's rows: " + why;
+      } else {
+        Debug::LogError(Format(
+            "Store: the save {0} cannot be written ({1}); refusing to start a game whose "
+            "progress would be lost: make the file and its folder writable or free some space",
+            PathText(def.path), why));
+        m.CloseDb();
+        m.map.clear();
+        m.Unlock();
+        m.def = StoreDef{};
+        return false;
+      }
+    }
     m.CloseDb();
     m.map.clear();
     // Moved aside once; a second refusal of a fresh file is not the file's fault.
@@ -943,16 +1002,20 @@ bool Store::Open(const StoreDef& def) {
     m.def = StoreDef{};
     return false;
   }
+  sqlite3_busy_timeout(m.db, 0);
   m.lastAttempt = -std::numeric_limits<double>::infinity();
   m.commits = m.failures = m.failStreak = 0;
+  m.failStreakStart = 0;
   return true;
 }
 
-void Store::Close() {
+bool Store::Close() {
   Impl& m = *impl_;
+  bool complete = true;
   if (m.db) {
     Save();
     if (m.Pending()) {
+      complete = false;
       Debug::LogError(
           Format("Store: {0} changed keys could not be written to {1} before closing "
                  "and are lost",
@@ -969,6 +1032,7 @@ void Store::Close() {
   m.file.clear();
   m.saveId = 0;
   m.def = StoreDef{};
+  return complete;
 }
 
 bool Store::IsOpen() const {
@@ -989,17 +1053,53 @@ std::size_t Store::KeyCount() const {
   return impl_->map.size();
 }
 
+namespace {
+
+const char* KindName(StoreType t) {
+  switch (t) {
+    case StoreType::Int:
+      return "an int";
+    case StoreType::Float:
+      return "a float";
+    case StoreType::String:
+      return "a string";
+    case StoreType::None:
+      break;
+  }
+  return "nothing";
+}
+
+// A key read as another kind than it holds (an edited save, or a key the game stores as another
+// kind): the caller gets its default, and the log says so once per key.
+void WarnKind(std::string_view key, const Entry& e, StoreType wanted, const std::string& dflt) {
+  if (e.kindWarned) return;
+  e.kindWarned = true;
+  Debug::LogWarning(Format("Store: key \"{0}\" holds {1}, read as {2}: the default {3} is used",
+                           key, KindName(e.type), KindName(wanted), dflt));
+}
+
+}  // namespace
+
 int Store::GetInt(std::string_view key, int defaultValue) const {
   const Entry* e = impl_->Find(key);
-  return e && e->type == StoreType::Int ? e->i : defaultValue;
+  if (!e) return defaultValue;
+  if (e->type == StoreType::Int) return e->i;
+  WarnKind(key, *e, StoreType::Int, ToText(defaultValue));
+  return defaultValue;
 }
 float Store::GetFloat(std::string_view key, float defaultValue) const {
   const Entry* e = impl_->Find(key);
-  return e && e->type == StoreType::Float ? e->f : defaultValue;
+  if (!e) return defaultValue;
+  if (e->type == StoreType::Float) return e->f;
+  WarnKind(key, *e, StoreType::Float, FormatGeneral(defaultValue));
+  return defaultValue;
 }
 std::string Store::GetString(std::string_view key, std::string_view defaultValue) const {
   const Entry* e = impl_->Find(key);
-  return e && e->type == StoreType::String ? e->s : std::string(defaultValue);
+  if (!e) return std::string(defaultValue);
+  if (e->type == StoreType::String) return e->s;
+  WarnKind(key, *e, StoreType::String, "\"" + std::string(defaultValue) + "\"");
+  return std::string(defaultValue);
 }
 
 void Store::SetInt(std::string_view key, int value) {
@@ -1007,6 +1107,7 @@ void Store::SetInt(std::string_view key, int value) {
   Entry& e = n.second;
   if (e.type == StoreType::Int && e.i == value) return;
   e.type = StoreType::Int;
+  e.kindWarned = false;
   e.i = value;
   e.s.clear();
   impl_->MarkDirty(n);
@@ -1027,6 +1128,7 @@ void Store::SetFloat(std::string_view key, float value) {
   Entry& e = n.second;
   if (e.type == StoreType::Float && e.f == value) return;
   e.type = StoreType::Float;
+  e.kindWarned = false;
   e.f = value;
   e.s.clear();
   impl_->MarkDirty(n);
@@ -1037,6 +1139,7 @@ void Store::SetString(std::string_view key, std::string_view value) {
   Entry& e = n.second;
   if (e.type == StoreType::String && e.s == value) return;
   e.type = StoreType::String;
+  e.kindWarned = false;
   e.s.assign(value);
   impl_->MarkDirty(n);
 }
@@ -1073,6 +1176,8 @@ bool Store::Save() {
   if (!m.db) return true;
   bool ok = m.Commit();
   m.Checkpoint();
+  // The checkpoint may have made room (a full disk, a file-size limit): the journal starts over.
+  if (!ok && (ok = m.Commit())) m.Checkpoint();
   m.ReportCheckpointErrors();
   return ok;
 }
@@ -1088,6 +1193,10 @@ std::uint64_t Store::CommitCount() const {
 }
 std::uint64_t Store::FailedCommitCount() const {
   return impl_->failures;
+}
+double Store::UnwrittenSeconds() const {
+  const Impl& m = *impl_;
+  return m.db && m.failStreak > 0 && m.Pending() ? m.Now() - m.failStreakStart : 0;
 }
 Store::JournalStats Store::Journal() const {
   const Impl& m = *impl_;
@@ -1119,8 +1228,8 @@ bool Store::OpenActive(const std::filesystem::path& path) {
 bool Store::OpenActive(const StoreDef& def) {
   return Active().Open(def);
 }
-void Store::CloseActive() {
-  Active().Close();
+bool Store::CloseActive() {
+  return Active().Close();
 }
 
 }  // namespace engine

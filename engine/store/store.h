@@ -74,12 +74,14 @@ class Store {
   Store& operator=(const Store&) = delete;
 
   // ---- Opening and closing
-  // Closes any file first, then loads every key of the save. On false the reason is logged and
+  // Closes any file first, then loads every key of the save and writes one transaction (a save
+  // that cannot be written is refused now, not lost at quit). On false the reason is logged and
   // the store is an empty in-memory store. Keys set before Open are dropped.
   bool Open(const std::filesystem::path& path);
   bool Open(const StoreDef& def);
   // Commits, checkpoints, closes the file and unlocks it; the store is then empty and in-memory.
-  void Close();
+  // False when changed keys could not be written and are lost (logged).
+  bool Close();
   bool IsOpen() const;                        // backed by a file
   const std::filesystem::path& Path() const;  // empty when in-memory
 
@@ -111,6 +113,9 @@ class Store {
   std::size_t DirtyCount() const;     // keys set since the last commit (deletions not counted)
   std::uint64_t CommitCount() const;  // successful commits since Open
   std::uint64_t FailedCommitCount() const;  // failed commit attempts since Open
+  // Wall seconds (StoreDef::clock) since the first of the commits that keep failing, while
+  // changes wait in memory; 0 while writing works.
+  double UnwrittenSeconds() const;
   // The journal since Open: its length after the last commit and at its longest (pages), and
   // the checkpoints that copied it into the file on the helper thread and inside a commit.
   struct JournalStats {
@@ -131,8 +136,9 @@ class Store {
   static Store& Active();
   static bool OpenActive(const std::filesystem::path& path);
   static bool OpenActive(const StoreDef& def);
-  // Commits, checkpoints and unlocks; Active() is then an empty in-memory store.
-  static void CloseActive();
+  // Commits, checkpoints and unlocks; Active() is then an empty in-memory store. False when
+  // changed keys were lost.
+  static bool CloseActive();
 
  private:
   struct Impl;

@@ -4,6 +4,7 @@
 #include "battle/player_mgr.h"
 #include "engine/core/format.h"
 #include "engine/store/store.h"
+#include "framework/local_save.h"
 #include "framework/send.h"
 #include "pinball/model/currency_mgr.h"
 #include "pinball/model/pinball_info.h"
@@ -18,7 +19,7 @@ EventSquareInfo::EventSquareInfo(const RefEventSquareData& row, PinballInfo* boa
       baisMul(row.EventMul),
       eventType(row.EventType),
       unlockKey_(engine::Format("{0}_{1}", SaveEventSquareUnlockName, row.Index)) {
-  m_IsUnlock = engine::Store::Active().GetInt(unlockKey_, index == 1 ? 1 : 0) == 1;
+  m_IsUnlock = LocalSave::GetBool(unlockKey_, index == 1);
 }
 
 void EventSquareInfo::SetIsUnlock(bool value) {

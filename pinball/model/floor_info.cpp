@@ -6,6 +6,7 @@
 #include "ads/sdk_bundle.h"
 #include "engine/core/format.h"
 #include "engine/store/store.h"
+#include "framework/local_save.h"
 #include "framework/send.h"
 #include "pinball/model/ad_mgr.h"
 #include "pinball/model/currency_mgr.h"
@@ -23,7 +24,7 @@ FloorInfo::FloorInfo(const RefFloorData& row)
       unlockKey_(engine::Format("{0}_{1}", SaveUnlockFloorName, row.Index)),
       eventKey_(engine::Format("FlooorEvent{0}", row.Index)) {
   engine::Store& save = engine::Store::Active();
-  m_IsUnlock = save.GetInt(unlockKey_, unlockMoney == 0 ? 1 : 0) == 1;
+  m_IsUnlock = LocalSave::GetBool(unlockKey_, unlockMoney == 0);
   // A floor open by default is written down on its first start, so the save shows it (and a
   // later price change in the table does not lock it again).
   if (m_IsUnlock && !save.HasKey(unlockKey_)) save.SetInt(unlockKey_, 1);
@@ -47,7 +48,7 @@ void FloorInfo::SetIsUnlock(bool value) {
 
 void FloorInfo::ReportFirstUnlock() {
   engine::Store& save = engine::Store::Active();
-  if (m_IsUnlock && save.GetInt(eventKey_, 1) == 1) {
+  if (m_IsUnlock && LocalSave::GetBool(eventKey_, true)) {
     save.SetInt(eventKey_, 0);
     SDKBundle::TrackCustomEvent("UnlockFloor", {index});
   }

@@ -1,5 +1,6 @@
 #include "pinball/model/pill_info.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "ads/ad_manager.h"
@@ -7,6 +8,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
 #include "engine/store/store.h"
+#include "framework/local_save.h"
 #include "framework/send.h"
 #include "pinball/model/currency_mgr.h"
 #include "pinball/model/floor_info.h"
@@ -23,12 +25,22 @@ void PillInfo::SetData(FloorInfo* floor) {
   levelKey_ = engine::Format("{0}_{1}_{2}", SavePillLevelName, f, index);
   unlockKey_ = engine::Format("{0}_{1}_{2}", SavePillUnlockName, f, index);
   engine::Store& save = engine::Store::Active();
-  m_IsUnlock = save.GetInt(unlockKey_, isDefUnlock() ? 1 : 0) == 1;
+  m_IsUnlock = LocalSave::GetBool(unlockKey_, isDefUnlock());
   m_PillLevel = save.GetInt(levelKey_, 0);
+  // Merging two pillars of a level makes one of the next, and bought pillars start at 1, so a
+  // board of N slots cannot hold a pillar above level N: a higher stored level is an edited
+  // save (1e9 overflowed the balls' attack values).
+  const int maxLevel = std::max(1, static_cast<int>(RefPillData::cacheMap.size()));
   if (m_PillLevel < 0) {
     engine::Debug::LogWarning(
         engine::Format("{0}: stored level {1} is negative, read as 0", levelKey_, m_PillLevel));
     m_PillLevel = 0;
+  } else if (m_PillLevel > maxLevel) {
+    engine::Debug::LogWarning(engine::Format(
+        "{0}: stored level {1} is past the highest level of a board of {2} pillar slots, read "
+        "as {2}",
+        levelKey_, m_PillLevel, maxLevel));
+    m_PillLevel = maxLevel;
   }
 }
 

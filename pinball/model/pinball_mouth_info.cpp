@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/store/store.h"
 #include "framework/co_delegator.h"
+#include "framework/local_save.h"
 #include "framework/send.h"
 #include "pinball/model/ad_mgr.h"
 #include "pinball/model/currency_mgr.h"
@@ -21,7 +22,7 @@ PinballMouthInfo::PinballMouthInfo(const RefPinballMouthData& row)
       unlockMoney(board_price::TablePrice(row.UnlockMoney, row.UnlockUnit)),
       unlockKey_(engine::Format("{0}_{1}", row.Index, SaveMouthUnlockName)) {
   crecatBallCount = 1;
-  m_IsUnlock = engine::Store::Active().GetInt(unlockKey_, unlockMoney <= 0 ? 1 : 0) == 1;
+  m_IsUnlock = LocalSave::GetBool(unlockKey_, unlockMoney <= 0);
 }
 
 void PinballMouthInfo::SetData(PinballInfo* info) {

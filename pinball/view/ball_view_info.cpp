@@ -8,6 +8,7 @@
 #include "engine/tween/tween.h"
 #include "framework/co_delegator.h"
 #include "framework/object_pool.h"
+#include "framework/saturating.h"
 #include "framework/send.h"
 #include "framework/tool_mgr.h"
 #include "pinball/model/event_square_behaviou.h"
@@ -151,8 +152,8 @@ void BallViewInfo::CollisionPillEvent(PillerViewInfo* viewInfo) {
                       ? pinballView->pinballInfo->GetCurrentBallToPillPowerData(false)
                       : 1.0f;
   const int level = viewInfo->pillInfo ? viewInfo->pillInfo->PillLevel() : 0;
-  const int gain = static_cast<int>(p * static_cast<float>(level));
-  saveLevel += gain;
+  const int gain = SaturatingInt(p * static_cast<float>(level));
+  saveLevel = SaturatingAdd(saveLevel, gain);
   if (pinballView) ++pinballView->pillarHitCount;
   if (itemGo)
     PinballViewMgr::Instance().CrearAddAtkSizeFont(itemGo->transform().position(),
@@ -168,7 +169,7 @@ void BallViewInfo::CollisionEventSquare(EventSquareView* view) {
   const float m = square.GetCurrentEventSquareMul();
   const PlayetAttactEventType type =
       HeroIsDead() ? PlayetAttactEventType::Resurrection : square.eventType;
-  const int value = static_cast<int>(m * static_cast<float>(saveLevel));
+  const int value = SaturatingInt(m * static_cast<float>(saveLevel));
   Send::SendMsg(SendType::CreactSkillBall, square.index, value, type);
   engine::GameObject* anchor = view->objhat ? view->objhat : view->itemGo;
   if (anchor) {

@@ -78,6 +78,30 @@ void CommitAndFlush() {
   SDKBundle::Flush();
 }
 
+// The file is kept open between flushes; one that would pass its limit becomes
+// "analytics.jsonl.1" first, so a long run keeps one old file and splits no line.
+TEST_F(SDKBundleTest, TheFileRotatesAtItsLimitKeepingOneOldFile) {
+  engine::test::TempStore save;
+  int n = 0;
+  auto batch = [&] {
+    for (int i = 0; i < 7000; ++i) SDKBundle::TrackCustomEvent("MergeMaxLevel", {++n});
+    CommitAndFlush();
+  };
+  batch();
+  const auto first = std::filesystem::file_size(save.Dir() / "analytics.jsonl");
+  ASSERT_GT(first, SDKBundle::kAnalyticsFileLimit / 2);
+  ASSERT_LT(first, SDKBundle::kAnalyticsFileLimit);
+  batch();
+  EXPECT_EQ(std::filesystem::file_size(save.Dir() / "analytics.jsonl.1"), first);
+  const auto lines = FileLines(save);
+  ASSERT_EQ(lines.size(), 7000u);
+  EXPECT_EQ(lines.front()["id"], "MergeMaxLevel:7001");
+  EXPECT_EQ(lines.back()["id"], "MergeMaxLevel:14000");
+  batch();
+  EXPECT_EQ(FileLines(save).front()["id"], "MergeMaxLevel:14001");  // the older .1 is replaced
+  EXPECT_FALSE(std::filesystem::exists(save.Dir() / "analytics.jsonl.2"));
+}
+
 TEST_F(SDKBundleTest, EventsAreAppendedAsJsonLinesBesideTheSave) {
   engine::test::TempStore save;
   SDKBundle::TrackCustomEvent("UnlockFloor", {3});

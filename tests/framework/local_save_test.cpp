@@ -147,16 +147,74 @@ TEST(LocalSave, BadListTextReadsEmptyAndIsLogged) {
   EXPECT_EQ(cap.CountOf(LogLevel::Error), 1u);
 }
 
-TEST(LocalSave, DamagedRecordFieldKeepsItsDefault) {
+// A record a player edited is read into its range, each damaged field with a warning that names
+// the list's key; the rest of the list stays.
+TEST(LocalSave, DamagedRecordFieldIsReadIntoItsRangeWithAWarning) {
   engine::test::TempStore save;
-  LocalSave::SetString("SavePlayerWeapons",
-                       R"({"target":[{"level":4},{},{"level":"x"},{"level":1e30},)"
-                       R"({"level":99999999999},{"level":6,"extra":true}]})");
+  struct Case {
+    const char* element;
+    int level;
+    const char* found;  // nullptr: no warning
+  } cases[] = {
+      {R"({"level":4})", 4, nullptr},
+      {R"({"level":0})", 0, nullptr},
+      {R"({"level":6,"extra":true})", 6, nullptr},
+      {R"({})", 0, "nothing"},
+      {R"({"level":"a"})", 0, "\"a\""},
+      {R"({"level":-5})", 0, "-5"},
+      {R"({"level":2.5})", 2, "2.5"},
+      {R"({"level":1e300})", std::numeric_limits<int>::max(), "1e+300"},
+      {R"({"level":99999999999})", std::numeric_limits<int>::max(), "99999999999"},
+      {R"({"level":null})", 0, "null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    LocalSave::SetString("SavePlayerWeapons", std::string(R"({"target":[)") + c.element + "]}");
+    LogCapture cap;
+    std::vector<SwordInfo> swords = LocalSave::GetList<SwordInfo>("SavePlayerWeapons");
+    EXPECT_EQ(swords, std::vector<SwordInfo>{SwordInfo(c.level)});
+    if (!c.found) {
+      EXPECT_EQ(cap.Entries().size(), 0u);
+      continue;
+    }
+    EXPECT_TRUE(cap.Contains(LogLevel::Warning,
+                             std::string("LocalSave: an element of the list under key "
+                                         "\"SavePlayerWeapons\" holds ") +
+                                 c.found + " in \"level\"; read as " + std::to_string(c.level)))
+        << (cap.Entries().empty() ? "" : cap.Entries()[0].text);
+  }
+  // One damaged element leaves the others as they are.
+  LocalSave::SetString("SavePlayerBomb", R"({"target":[{"level":3},{"level":"x"},{"level":8}]})");
+  EXPECT_EQ(LocalSave::GetList<BombInfo>("SavePlayerBomb"),
+            (std::vector<BombInfo>{BombInfo(3), BombInfo(0), BombInfo(8)}));
+}
+
+// Values of another kind than the game stores under the key (Money as an int, a list as an int)
+// read as the default, with a warning that names the key, once per key; a flag other than 0 or 1
+// reads false with a warning.
+TEST(LocalSave, ValuesOfTheWrongKindAreReportedByKey) {
+  engine::test::TempStore save;
+  LocalSave::SetInt("Money", 500);
+  LocalSave::SetInt("SavePlayerWeapons", 3);
+  LocalSave::SetInt("SaveUnlockFloor_3", 2);
   LogCapture cap;
-  std::vector<SwordInfo> swords = LocalSave::GetList<SwordInfo>("SavePlayerWeapons");
-  EXPECT_EQ(swords, (std::vector<SwordInfo>{SwordInfo(4), SwordInfo(0), SwordInfo(0), SwordInfo(0),
-                                            SwordInfo(0), SwordInfo(6)}));
-  EXPECT_EQ(cap.Entries().size(), 0u);
+  EXPECT_EQ(LocalSave::GetFloat("Money", 0), 0.0f);
+  EXPECT_EQ(LocalSave::GetFloat("Money", 0), 0.0f);
+  EXPECT_TRUE(LocalSave::GetList<SwordInfo>("SavePlayerWeapons").empty());
+  EXPECT_FALSE(LocalSave::GetBool("SaveUnlockFloor_3", true));
+  EXPECT_EQ(
+      cap.Texts(LogLevel::Warning),
+      (std::vector<std::string>{
+          "Store: key \"Money\" holds an int, read as a float: the default 0 is used",
+          "Store: key \"SavePlayerWeapons\" holds an int, read as a string: the default \"\" "
+          "is used",
+          "LocalSave: the flag under key \"SaveUnlockFloor_3\" holds 2, not 1 or 0; read as 0 "
+          "(false)"}));
+  // Written again in its own kind, the key reads as written and a later mismatch is told again.
+  LocalSave::SetFloat("Money", 2.5f);
+  EXPECT_EQ(LocalSave::GetFloat("Money", 0), 2.5f);
+  EXPECT_EQ(LocalSave::GetInt("Money", 7), 7);
+  EXPECT_EQ(cap.CountOf(LogLevel::Warning), 4u);
 }
 
 TEST(LocalSave, MapPairsKeysAndValuesUpToTheShorterArray) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -162,6 +164,35 @@ TEST(Debug, FileLinesCarryTheTimeStamp) {
   EXPECT_EQ(rest, (std::vector<std::string>{"LoadTable:<units> start ...", "[error] first",
                                             "[error] second"}));
   std::filesystem::remove_all(path.parent_path());
+}
+
+// A log past its limit becomes "<log>.1" and a new one starts: the run keeps one old file, and
+// the disk holds at most about twice the limit however long the game plays.
+TEST(Debug, LogFileRotatesAtItsLimitKeepingOneOldFile) {
+  Debug::SetEchoToStderr(false);
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("pegstorm-rotate-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(Debug::OpenLogFile(dir / "pegstorm.log"));
+  Debug::SetLogFileLimit(4096);
+  const std::string line(100, 'x');
+  for (int i = 0; i < 200; ++i) Debug::Log(line + std::to_string(i));
+  Debug::Log("the last line");
+  Debug::CloseLogFile();
+  Debug::SetLogFileLimit(Debug::kDefaultLogFileLimit);
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"pegstorm.log", "pegstorm.log.1"}));
+  for (const auto& n : names) EXPECT_LE(std::filesystem::file_size(dir / n), 4096u + 200) << n;
+  std::ifstream in(dir / "pegstorm.log");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("the last line"), std::string::npos);
+  std::ifstream old(dir / "pegstorm.log.1");
+  std::string first;
+  std::getline(old, first);
+  EXPECT_NE(first.find(line), std::string::npos) << "the old file holds whole lines";
+  std::filesystem::remove_all(dir);
 }
 
 TEST(Debug, StampIsLocalTimeWithMilliseconds) {

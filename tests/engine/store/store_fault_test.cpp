@@ -258,5 +258,48 @@ TEST(StoreFaults, KilledAtRandomFramesKeepsACommittedFrame) {
   }
 }
 
+// A save the disk will not take: refused at Open (one write transaction there), and while a game
+// runs, the time changes wait is counted and Close says they are lost.
+TEST(StoreFaults, ASaveThatCannotBeWrittenIsRefusedAtOpenAndLossIsReported) {
+  test::FaultVfs::Register();
+  for (int code : {SQLITE_IOERR_WRITE, SQLITE_FULL, SQLITE_READONLY}) {
+    SCOPED_TRACE(code);
+    FaultSave save;
+    {
+      Store s;
+      ASSERT_TRUE(s.Open(save.Def()));
+      s.SetInt("Grade", 3);
+    }
+    {
+      test::FaultVfs::Arm(1, /*persistent=*/true, code);
+      LogCapture cap;
+      Store s;
+      EXPECT_FALSE(s.Open(save.Def()));
+      test::FaultVfs::Disarm();
+      EXPECT_FALSE(s.IsOpen());
+      EXPECT_TRUE(HasLine(cap, "cannot be written")) << cap.Texts(LogLevel::Error).size();
+    }
+    Store s;
+    ASSERT_TRUE(s.Open(save.Def()));  // the refusal left the save as it was, and unlocked
+    EXPECT_EQ(s.GetInt("Grade"), 3);
+    EXPECT_EQ(s.UnwrittenSeconds(), 0);
+    LogCapture quiet;
+    test::FaultVfs::Arm(1, /*persistent=*/true, code);
+    s.SetInt("Grade", 4);
+    for (int frame = 0; frame < 300; ++frame) save.NextFrame(s);
+    EXPECT_TRUE(s.HasPendingChanges());
+    EXPECT_NEAR(s.UnwrittenSeconds(), 299.0 / 60, 1e-6);
+    EXPECT_FALSE(s.Close());
+    test::FaultVfs::Disarm();
+    EXPECT_TRUE(HasLine(quiet, "changed keys could not be written"));
+    ASSERT_TRUE(s.Open(save.Def()));
+    EXPECT_EQ(s.GetInt("Grade"), 3);
+    s.SetInt("Grade", 5);
+    save.NextFrame(s);
+    EXPECT_EQ(s.UnwrittenSeconds(), 0);
+    EXPECT_TRUE(s.Close());
+  }
+}
+
 }  // namespace
 }  // namespace engine

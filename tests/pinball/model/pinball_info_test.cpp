@@ -487,6 +487,7 @@ TEST_F(BoardTest, EditedSaveValuesAreReadBackIntoRangeWithAWarning) {
   Save().SetInt("SaveBuyExtraBall", 1000);
   Save().SetInt("BuyPollCount", -1);
   Save().SetInt("SavePillLevel_1_2", -9);
+  Save().SetInt("SavePillLevel_1_3", 2147483647);
   UseShippedTables();
   log.Clear();
   Build();
@@ -497,7 +498,15 @@ TEST_F(BoardTest, EditedSaveValuesAreReadBackIntoRangeWithAWarning) {
   EXPECT_EQ(Board().BuyExtraBallCount(), 21);
   EXPECT_EQ(Board().BuyPollCount(), 0);
   EXPECT_EQ(Board().GetFloor(1)->GetPill(2)->PillLevel(), 0);
-  EXPECT_EQ(log.CountOf(engine::LogLevel::Warning), 6u);
+  // no board of N slots can merge a pillar past level N
+  const int slots = static_cast<int>(RefPillData::cacheMap.size());
+  EXPECT_EQ(Board().GetFloor(1)->GetPill(3)->PillLevel(), slots);
+  EXPECT_TRUE(log.Contains(
+      engine::LogLevel::Warning,
+      engine::Format("SavePillLevel_1_3: stored level 2147483647 is past the highest level of a "
+                     "board of {0} pillar slots, read as {0}",
+                     slots)));
+  EXPECT_EQ(log.CountOf(engine::LogLevel::Warning), 7u);
   EXPECT_TRUE(
       log.Contains(engine::LogLevel::Warning,
                    "SaveUpCreactBallSpeedCount: stored 70 is past the maximum, read as 20"));

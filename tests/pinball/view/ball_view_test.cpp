@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -233,6 +235,27 @@ TEST_F(BallViewTest, ExitSendsTheValueTimesTheMultiplierAndTheKind) {
     EXPECT_TRUE(View().ballViewInfos.empty());
     // The exit area starts the attack ball.
     EXPECT_EQ(View().transmitAreaView->skillBallViewInfos.size(), 1u);
+    View().transmitAreaView->skillBallViewInfos.front()->Clear();
+  }
+}
+
+// A ball's value stops at the int range's end instead of overflowing (undefined behaviour, and
+// in a release build billions of money from an edited save), on the pillar and in the square.
+TEST_F(BallViewTest, AttackValuesStopAtTheIntRange) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  Board().SetBuyUpEventSquareCount(3);  // square 1 multiplies by 2.5
+  PillerViewInfo& a = Pillar(1, 1, 3);
+  engine::GameObject* trigger = &Square(1).boxCollider->gameObject();
+  for (int start : {kMax - 1, kMax / 2}) {
+    SCOPED_TRACE(start);
+    BallViewInfo* ball = Launch();
+    ball->saveLevel = start;
+    Touch(ball, a.ItemGo);
+    EXPECT_EQ(ball->saveLevel, start == kMax - 1 ? kMax : start + 3);
+    Msgs().Clear();
+    ball->OnTriggerEnterEvent(trigger);
+    ASSERT_EQ(Msgs().Count(SendType::CreactSkillBall), 1);
+    EXPECT_EQ(Msgs().Args(SendType::CreactSkillBall)[0][1], std::to_string(kMax));
     View().transmitAreaView->skillBallViewInfos.front()->Clear();
   }
 }
