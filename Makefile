@@ -79,7 +79,8 @@ web-serve: web
 # Out of make test: the wasm build alone takes minutes of compiling on a small machine.
 test-web: web build
 	@cd web && npm ci --no-audit --no-fund --loglevel=error
-	@PEGSTORM_NATIVE=$(BUILD)/pegstorm_webrun PEGSTORM_WASM=$(WEB)/pegstorm.js PEGSTORM_SECONDS=60 \
+	@PEGSTORM_PROGRAM=$(BUILD)/pegstorm PEGSTORM_NATIVE=$(BUILD)/pegstorm_webrun \
+	  PEGSTORM_WASM=$(WEB)/pegstorm.js PEGSTORM_SECONDS=60 \
 	  PEGSTORM_SEED=1 node --test --test-reporter=spec web/tests/node_vs_native.mjs
 	@PEGSTORM_WEB_PAGE=$(WEB)/index.html node --test --test-reporter=spec web/tests/browser.mjs
 

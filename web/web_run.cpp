@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "battle/enemy_mgr.h"
 #include "engine/app/application.h"
 #include "engine/core/format.h"
 #include "engine/core/random.h"
@@ -14,11 +15,12 @@
 #include "engine/scene/scene.h"
 #include "framework/component_types.h"
 #include "framework/launch.h"
-#include "play/auto_buy.h"
 #include "pinball/model/currency_mgr.h"
 #include "pinball/view/ball_view_info.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
+#include "play/auto_buy.h"
+#include "play/play_watch.h"
 
 namespace pegstorm::web {
 namespace {
@@ -114,13 +116,20 @@ int RunHeadless(const engine::CommandLine& cl, std::FILE* trace) {
 
   auto& slots = engine::Application::GetSlots();
   std::unique_ptr<AutoBuy> autobuy;
+  std::unique_ptr<PlayWatch> watch;  // soft-locks and invariants of the autoplayer's run
   const std::function<void()> previousInput = slots.input;
   if (cl.autobuy) {
-    // the player acts at the input step, after the pointer, as a finger would
-    autobuy = std::make_unique<AutoBuy>();
-    slots.input = [player = autobuy.get(), previousInput] {
+    // the player acts at the input step, after the pointer, as a finger would (as pegstorm's
+    // headless run sets it up)
+    AdPolicy ads = AdPolicy::Offers;
+    EnumParse(cl.ads, ads);
+    autobuy = std::make_unique<AutoBuy>(ads);
+    autobuy->SetStepEvents(true);
+    watch = std::make_unique<PlayWatch>();
+    slots.input = [player = autobuy.get(), w = watch.get(), previousInput] {
       if (previousInput) previousInput();
       player->Tick();
+      w->Tick();
     };
   }
   const auto start = std::chrono::steady_clock::now();
@@ -142,7 +151,12 @@ int RunHeadless(const engine::CommandLine& cl, std::FILE* trace) {
               static_cast<long long>(frame), engine::Time::TimeSinceStart(), wall);
   if (autobuy) {
     const auto& view = PinballViewMgr::Instance().pinballView;
-    std::fputs(autobuy->Summary(view ? view->pillarHitCount : 0).c_str(), stdout);
+    std::fputs(autobuy
+                   ->Summary(view ? view->pillarHitCount : 0,
+                             EnemyMgr::Exists() ? EnemyMgr::Instance().beatenCount : 0)
+                   .c_str(),
+               stdout);
+    std::fputs(watch->Summary().c_str(), stdout);
   }
   FrameDigest last = Digest();
   std::printf("pegstorm: state %016" PRIx64 " after frame %lld\n", last.hash,

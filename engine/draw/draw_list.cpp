@@ -730,8 +730,9 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
   const bool flat = p.kind == PaintKind::Solid;
   // a sprite that is not turned: v is the same along a pixel row
   // a linear ramp from bottom to top of an upright box: its colour changes from row to row only
+  // (an angle of 90 degrees leaves a sliver of x in float: compared relative to y)
   const bool rowRamp = p.kind == PaintKind::Linear && cmd.lx.y == 0 && cmd.ly.x == 0 &&
-                       std::fabs((p.to - p.from).x) < 1e-6f;
+                       std::fabs((p.to - p.from).x) <= 1e-4f * std::fabs((p.to - p.from).y);
   const bool uprightTexture =
       p.kind == PaintKind::Texture && !p.fill.active && cmd.lx.y == 0 && cmd.ly.x == 0;
   const float m = cmd.margin, hx = cmd.hx, hy = cmd.hy, r = cmd.radius;

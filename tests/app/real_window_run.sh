@@ -44,7 +44,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$bin" --assets "$assets" --save "$dir/s/save.db" >"$dir/game.out" 2>&1 &
 game=$!
 wid="$(timeout 20 xdotool search --sync --name '^Pegstorm$' | head -1)" || fail "no window"
-for _ in $(seq 1 200); do
+for _ in $(seq 1 400); do
   grep -q "state Main" "$dir/game.out" && break
   sleep 0.05
 done
@@ -57,7 +57,7 @@ read -r cx cy < <(python3 -c "s = 700 / 960; print(round((900 - 540 * s) / 2 + 5
 xdotool mousemove --window "$wid" "$cx" "$cy"
 xdotool click --window "$wid" 1
 count=""
-for _ in $(seq 1 200); do
+for _ in $(seq 1 400); do  # at most 20 s (a sanitizer build starts slowly)
   count="$(sqlite3 "$dir/s/save.db" "select ivalue from kv where key = 'BuyPollCount'" 2>/dev/null || true)"
   [ "$count" = 1 ] && break
   sleep 0.05

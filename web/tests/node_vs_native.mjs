@@ -3,7 +3,8 @@
 // state. Prints both summaries and either "same state in every frame" or the first frame where
 // the two part and what differs there. The figures are printed, not pinned: the two builds may
 // round maths differently (see the README's web block), so a difference is reported, not failed.
-// Fails only when a run itself fails or a trace is missing frames.
+// Fails when a run itself fails, a trace is missing frames, or the native twin's summary is not
+// the one `pegstorm --headless` prints for the same run (the twin has drifted from the program).
 //
 //   PEGSTORM_NATIVE=build/pegstorm_webrun PEGSTORM_WASM=build-web/pegstorm.js \
 //     [PEGSTORM_SECONDS=60] [PEGSTORM_SEED=1] node --test web/tests/node_vs_native.mjs
@@ -18,6 +19,8 @@ const native = process.env.PEGSTORM_NATIVE ?? 'build/pegstorm_webrun';
 const wasm = process.env.PEGSTORM_WASM ?? 'build-web/pegstorm.js';
 const seconds = process.env.PEGSTORM_SECONDS ?? '60';
 const seed = process.env.PEGSTORM_SEED ?? '1';
+// the game program itself: its run must print what its web twin prints natively
+const program = process.env.PEGSTORM_PROGRAM ?? 'build/pegstorm';
 const args = ['--headless', '--seconds', seconds, '--seed', seed, '--autobuy'];
 
 function run(label, cmd, cmdArgs, trace) {
@@ -42,6 +45,13 @@ test(`the wasm build under node and the native build, ${seconds} s with seed ${s
     const a = run('native', native, [], join(dir, 'native.trace'));
     const b = run('wasm', process.execPath, [wasm], join(dir, 'wasm.trace'));
     for (const r of [a, b]) console.log(`--- ${r.label} (${r.ms} ms)\n${r.summary}`);
+    // the program's own headless run, on a save of its own: the same player's summary
+    const p = spawnSync(program, [...args, '--save', join(dir, 'save', 'save.db')],
+                        { encoding: 'utf8' });
+    assert.equal(p.status, 0, `pegstorm failed:\n${p.stdout}\n${p.stderr}`);
+    const played = (out) => out.split('\n').filter((l) => /^pegstorm: (autobuy|watch)/.test(l));
+    assert.deepEqual(played(a.summary), played(p.stdout),
+                     'pegstorm_webrun plays as pegstorm --headless does');
     const frames = Math.round(Number(seconds) * 60);
     assert.equal(a.lines.length, frames, 'native trace length');
     assert.equal(b.lines.length, frames, 'wasm trace length');
