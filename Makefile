@@ -81,8 +81,8 @@ test-web: web build
 	@cd web && npm ci --no-audit --no-fund --loglevel=error
 	@PEGSTORM_PROGRAM=$(BUILD)/pegstorm PEGSTORM_NATIVE=$(BUILD)/pegstorm_webrun \
 	  PEGSTORM_WASM=$(WEB)/pegstorm.js PEGSTORM_SECONDS=60 \
-	  PEGSTORM_SEED=1 node --test --test-reporter=spec web/tests/node_vs_native.mjs
-	@PEGSTORM_WEB_PAGE=$(WEB)/index.html node --test --test-reporter=spec web/tests/browser.mjs
+	  PEGSTORM_SEED=1 node --test web/tests/node_vs_native.mjs
+	@PEGSTORM_WEB_PAGE=$(WEB)/index.html node --test web/tests/browser.mjs
 
 # libFuzzer targets built with clang, ASan and UBSan, the project's code instrumented; each runs
 # FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600)

@@ -19,14 +19,6 @@ namespace pegstorm {
 namespace {
 constexpr const char* kOwner = "MainWindowBottomProxy";
 using ClickListener = engine::Delegate<void()>;
-
-void Listen(engine::Button* b, ClickListener l, bool on) {
-  if (!b) return;
-  if (on)
-    b->onClick += l;
-  else
-    b->onClick -= l;
-}
 }  // namespace
 
 MainWindowBottomProxy::MainWindowBottomProxy(engine::GameObject* item) : itemGo(item) {
@@ -56,9 +48,12 @@ void MainWindowBottomProxy::OnPreOpen() {
 }
 
 void MainWindowBottomProxy::InitMsg() {
-  Listen(btnBuyPill, ClickListener::Bind<&MainWindowBottomProxy::OnClickBuyPill>(this), true);
-  Listen(btnAdBuyPill, ClickListener::Bind<&MainWindowBottomProxy::OnClickAdBuyPill>(this), true);
-  Listen(btnBuyBall, ClickListener::Bind<&MainWindowBottomProxy::OnClickBuyBall>(this), true);
+  board_panel::Listen(btnBuyPill, ClickListener::Bind<&MainWindowBottomProxy::OnClickBuyPill>(this),
+                      true);
+  board_panel::Listen(btnAdBuyPill,
+                      ClickListener::Bind<&MainWindowBottomProxy::OnClickAdBuyPill>(this), true);
+  board_panel::Listen(btnBuyBall, ClickListener::Bind<&MainWindowBottomProxy::OnClickBuyBall>(this),
+                      true);
   using CB = BroadcastCallBack;
   Send::RegisterMsg(SendType::MoneyChange, CB::Bind<&MainWindowBottomProxy::OnMoneyChange>(this));
   Send::RegisterMsg(SendType::BuyPillar, CB::Bind<&MainWindowBottomProxy::OnBuyPillar>(this));
@@ -74,9 +69,12 @@ void MainWindowBottomProxy::InitMsg() {
 }
 
 void MainWindowBottomProxy::ClearMsg() {
-  Listen(btnBuyPill, ClickListener::Bind<&MainWindowBottomProxy::OnClickBuyPill>(this), false);
-  Listen(btnAdBuyPill, ClickListener::Bind<&MainWindowBottomProxy::OnClickAdBuyPill>(this), false);
-  Listen(btnBuyBall, ClickListener::Bind<&MainWindowBottomProxy::OnClickBuyBall>(this), false);
+  board_panel::Listen(btnBuyPill, ClickListener::Bind<&MainWindowBottomProxy::OnClickBuyPill>(this),
+                      false);
+  board_panel::Listen(btnAdBuyPill,
+                      ClickListener::Bind<&MainWindowBottomProxy::OnClickAdBuyPill>(this), false);
+  board_panel::Listen(btnBuyBall, ClickListener::Bind<&MainWindowBottomProxy::OnClickBuyBall>(this),
+                      false);
   using CB = BroadcastCallBack;
   Send::UnregisterMsg(SendType::MoneyChange, CB::Bind<&MainWindowBottomProxy::OnMoneyChange>(this));
   Send::UnregisterMsg(SendType::BuyPillar, CB::Bind<&MainWindowBottomProxy::OnBuyPillar>(this));

@@ -50,14 +50,6 @@ void Colour(engine::Text* text, bool max, float price, float money) {
   board_panel::Paint(text, max || money >= price ? MainWindowExtendProxy::Ok_Font_Color
                                                  : MainWindowExtendProxy::No_Font_Color);
 }
-
-void Listen(engine::Button* b, ClickListener l, bool on) {
-  if (!b) return;
-  if (on)
-    b->onClick += l;
-  else
-    b->onClick -= l;
-}
 }  // namespace
 
 MainWindowExtendProxy::MainWindowExtendProxy(engine::GameObject* item) : itemGo(item) {
@@ -87,11 +79,11 @@ void MainWindowExtendProxy::OnPreOpen() {
 
 void MainWindowExtendProxy::InitMsg() {
   using P = MainWindowExtendProxy;
-  Listen(btnOpenExtend, ClickListener::Bind<&P::OnClickOpenExtend>(this), true);
-  Listen(btnBuyBallSpeed, ClickListener::Bind<&P::OnClickBuyBallSpeed>(this), true);
-  Listen(btnBuyBallPower, ClickListener::Bind<&P::OnClickBuyBallPower>(this), true);
-  Listen(btnBuyEndBonus, ClickListener::Bind<&P::OnBuyEndBonus>(this), true);
-  Listen(btnBuyPillarBonus, ClickListener::Bind<&P::OnBuyPillarBonus>(this), true);
+  board_panel::Listen(btnOpenExtend, ClickListener::Bind<&P::OnClickOpenExtend>(this), true);
+  board_panel::Listen(btnBuyBallSpeed, ClickListener::Bind<&P::OnClickBuyBallSpeed>(this), true);
+  board_panel::Listen(btnBuyBallPower, ClickListener::Bind<&P::OnClickBuyBallPower>(this), true);
+  board_panel::Listen(btnBuyEndBonus, ClickListener::Bind<&P::OnBuyEndBonus>(this), true);
+  board_panel::Listen(btnBuyPillarBonus, ClickListener::Bind<&P::OnBuyPillarBonus>(this), true);
   Send::RegisterMsg(SendType::UpdataMainWindowExtend,
                     BroadcastCallBack::Bind<&P::OnUpdataMainWindowExtend>(this));
   Send::RegisterMsg(SendType::MoneyChange, BroadcastCallBack::Bind<&P::OnMoneyChange>(this));
@@ -100,11 +92,11 @@ void MainWindowExtendProxy::InitMsg() {
 
 void MainWindowExtendProxy::ClearMsg() {
   using P = MainWindowExtendProxy;
-  Listen(btnOpenExtend, ClickListener::Bind<&P::OnClickOpenExtend>(this), false);
-  Listen(btnBuyBallSpeed, ClickListener::Bind<&P::OnClickBuyBallSpeed>(this), false);
-  Listen(btnBuyBallPower, ClickListener::Bind<&P::OnClickBuyBallPower>(this), false);
-  Listen(btnBuyEndBonus, ClickListener::Bind<&P::OnBuyEndBonus>(this), false);
-  Listen(btnBuyPillarBonus, ClickListener::Bind<&P::OnBuyPillarBonus>(this), false);
+  board_panel::Listen(btnOpenExtend, ClickListener::Bind<&P::OnClickOpenExtend>(this), false);
+  board_panel::Listen(btnBuyBallSpeed, ClickListener::Bind<&P::OnClickBuyBallSpeed>(this), false);
+  board_panel::Listen(btnBuyBallPower, ClickListener::Bind<&P::OnClickBuyBallPower>(this), false);
+  board_panel::Listen(btnBuyEndBonus, ClickListener::Bind<&P::OnBuyEndBonus>(this), false);
+  board_panel::Listen(btnBuyPillarBonus, ClickListener::Bind<&P::OnBuyPillarBonus>(this), false);
   Send::UnregisterMsg(SendType::UpdataMainWindowExtend,
                       BroadcastCallBack::Bind<&P::OnUpdataMainWindowExtend>(this));
   Send::UnregisterMsg(SendType::MoneyChange, BroadcastCallBack::Bind<&P::OnMoneyChange>(this));

@@ -12,6 +12,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "framework/util.h"
 
@@ -38,6 +39,15 @@ T* Control(engine::GameObject* item, std::string_view path, std::string_view own
 
 inline void Show(engine::GameObject* go, bool on) {
   if (go) go->SetActive(on);
+}
+
+// Adds (`on`) or removes a click listener; nothing for a missing button.
+inline void Listen(engine::Button* b, engine::Delegate<void()> l, bool on) {
+  if (!b) return;
+  if (on)
+    b->onClick += l;
+  else
+    b->onClick -= l;
 }
 
 // The world centre of an interface element as laid out now (its ancestors' rectangles brought in
