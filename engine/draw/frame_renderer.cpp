@@ -189,9 +189,8 @@ struct FrameRenderer::Impl {
   draw::DrawList list;                   // this frame's commands
   std::vector<draw::Scratch> scratch;    // one per drawing thread
   std::unique_ptr<draw::BandPool> pool;  // null: draw on the calling thread
-  int bandRows = 0;
-  std::vector<float> xs;      // polygon scanline scratch
-  std::vector<Vector2> poly;  // a shape's screen outline
+  std::vector<float> xs;                 // polygon scanline scratch
+  std::vector<Vector2> poly;             // a shape's screen outline
   struct Item {
     Component* component;
     int kind;
@@ -1040,24 +1039,22 @@ struct FrameRenderer::Impl {
     out = nullptr;
   }
 
-  // The recorded frame into the picture: in one pass, or in bands of rows shared by the pool's
-  // threads (each band runs every command clipped to its rows; a pixel's result is the same).
+  // The recorded frame into the picture, in bands of rows: one after the other, or shared by the
+  // pool's threads, taken in turn so that a busy strip of the screen does not hold one thread
+  // while the others wait. The bands are the same whatever the thread count, and a pixel's value
+  // depends only on the commands of its band, so the picture is too.
+  static constexpr int kBandRows = 32;  // 32 rows of 1080 pixels stay in a core's cache
   void Execute(PixelBuffer& buffer) {
-    const int threads = pool ? pool->threads() : 1;
-    if (threads <= 1) {
-      list.Execute(buffer, 0, buffer.height, scratch[0]);
+    const int bands = list.Bin(buffer.width, buffer.height, kBandRows);
+    if (!pool) {
+      for (int b = 0; b < bands; ++b) list.ExecuteBand(buffer, b, scratch[0]);
       return;
     }
-    // Bands of 32 rows or more, several per thread, taken in turn, so that a busy strip of the
-    // screen does not hold one thread while the others wait.
-    bandRows = std::max(32, (buffer.height + threads * 4 - 1) / (threads * 4));
-    const int bands = (buffer.height + bandRows - 1) / bandRows;
     pool->Run(
         bands,
         [](void* ctx, int band, int worker) {
           auto* self = static_cast<Impl*>(ctx);
-          self->list.Execute(*self->out, band * self->bandRows, (band + 1) * self->bandRows,
-                             self->scratch[static_cast<std::size_t>(worker)]);
+          self->list.ExecuteBand(*self->out, band, self->scratch[static_cast<std::size_t>(worker)]);
         },
         this);
   }
