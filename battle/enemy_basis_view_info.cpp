@@ -20,6 +20,7 @@
 #include "engine/ui/text.h"
 #include "framework/local_save.h"
 #include "framework/object_pool.h"
+#include "framework/sound_mgr.h"
 #include "framework/tool_mgr.h"
 #include "framework/util.h"
 #include "pinball/model/currency_mgr.h"
@@ -268,8 +269,9 @@ void EnemyBasisViewInfo::Hit(float hit) {
   if (parAttack) parAttack->Play();
   if (m_curHp <= 0) {
     Die();
-  } else if (animator) {
-    animator->SetTrigger("Hit");
+  } else {
+    SoundMgr::Play(SoundMgr::kEnemyHit);
+    if (animator) animator->SetTrigger("Hit");
   }
   ToolMgr& tool = ToolMgr::Instance();
   const float x = tool.Range(-0.3f, 0.3f);
@@ -286,6 +288,7 @@ void EnemyBasisViewInfo::Die() {
                                                         getMoney);
   PlayerMgr::Instance().PlayerGetExp(getExp);
   SetCurHp(0);
+  SoundMgr::Play(SoundMgr::kEnemyDeath);
   if (animator) animator->SetTrigger("Die");
   if (parCoin) parCoin->Play();
   if (!itemGo) {
