@@ -15,6 +15,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -24,6 +25,7 @@
 #include "framework/tool_mgr.h"
 #include "framework/util.h"
 #include "pinball/model/currency_mgr.h"
+#include "ui/coin_flight.h"
 
 namespace pegstorm {
 
@@ -286,6 +288,7 @@ void EnemyBasisViewInfo::Die() {
   CurrencyMgr::Instance().AddMoney(getMoney);
   BattlefieldViewMgr::Instance().CreactAddMoneySizeFont(at + engine::Vector3{0, 0.5f, -0.5f},
                                                         getMoney);
+  CoinFlight::FromWorld(engine::Camera::main(), at);
   PlayerMgr::Instance().PlayerGetExp(getExp);
   SetCurHp(0);
   SoundMgr::Play(SoundMgr::kEnemyDeath);
