@@ -227,10 +227,16 @@ def setting_button():
     ])
 
 
+def coin_flight(coins=20):
+    # the coins that fly to the money counter (ui/coin_flight.h), over the bars, under the finger
+    return node("CoinFlight", [rect(None, stretch=True), {"type": "CoinFlight"}],
+                [icon("coin", "coin", 46, active=False) for _ in range(coins)])
+
+
 def main_window():
     children = [top_bar(), upgrade_drawer(), purchase_bar(), fly_reward(), boost_tip()]
     children.append(setting_button())
-    children.append(finger())  # the finger last: it points above everything else
+    children += [coin_flight(), finger()]  # the finger last: it points above everything else
     return window("MainWindow", {"windowType": "Normal", "group": 2}, children)
 
 # --- pop-ups -------------------------------------------------------------------------------------
