@@ -36,6 +36,7 @@
 #include "framework/game_state_mgr.h"
 #include "framework/launch.h"
 #include "framework/unwritten_save_notice.h"
+#include "meta/offline_earnings_mgr.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
 #include "play/auto_buy.h"
@@ -90,6 +91,9 @@ void PrintStartReport(const std::filesystem::path& save) {
       RefFloorData::cacheMap.size(), RefCreactBall::cacheMap.size());
   std::printf("pegstorm: save %s\n", save.c_str());
   std::printf("pegstorm: log %s\n", engine::Debug::LogFilePath().c_str());
+  // what the time away earned (or why it earned nothing), as the welcome back window shows it
+  if (const std::string away = OfflineEarningsMgr::Instance().ReportLine(); !away.empty())
+    std::printf("pegstorm: %s\n", away.c_str());
   std::fflush(stdout);
 }
 

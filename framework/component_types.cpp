@@ -27,6 +27,8 @@
 #include "screens/loading_window.h"
 #include "screens/main_window.h"
 #include "screens/rating_window.h"
+#include "screens/statistics_window.h"
+#include "screens/welcome_back_window.h"
 #include "ui/pressed_look.h"
 #include "ui/ui_root_two_d.h"
 #include "ui/vela_graphic_raycaster.h"
@@ -67,6 +69,9 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<FlyRewardWindow>(FlyRewardWindow::kTypeName);
   ComponentRegistry::Register<RatingWindow>(RatingWindow::kTypeName);
   ComponentRegistry::Register<SettingWindow>(SettingWindow::kTypeName);
+  // the time away and the statistics
+  ComponentRegistry::Register<WelcomeBackWindow>(WelcomeBackWindow::kTypeName);
+  ComponentRegistry::Register<StatisticsWindow>(StatisticsWindow::kTypeName);
   ComponentRegistry::Register<PressedLook>(PressedLook::kTypeName);
   // ---- the battle: enemies' attack points, the figures' poses
   ComponentRegistry::Register<EnemyControl>(EnemyControl::kTypeName);

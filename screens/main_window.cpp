@@ -1,6 +1,7 @@
 #include "screens/main_window.h"
 
 #include "engine/core/debug.h"
+#include "engine/core/time.h"
 #include "engine/render/screen.h"
 #include "engine/tween/tween.h"
 #include "framework/send.h"
@@ -8,8 +9,10 @@
 #include "pinball/model/ad_mgr.h"
 #include "screens/detail/board_panel.h"
 #include "screens/fly_reward_window.h"
+#include "screens/statistics_window.h"
 #include "tutorial/tutorial_finger_view.h"
 #include "tutorial/tutorial_mgr.h"
+#include "ui/window_mgr.h"
 
 namespace pegstorm {
 
@@ -43,6 +46,8 @@ void MainWindow::InitCtrl() {
   engine::GameObject* finger = Child(self, "Finger", kOwner);
   objFinger = finger;
   if (finger) tutorialFinger = std::make_unique<TutorialFingerView>(*this, finger);
+  // ---- the statistics button
+  btnStatistics = Control<engine::Button>(self, "MainStats/Button", kOwner, "Button");
 }
 
 void MainWindow::OnPreOpen() {
@@ -64,6 +69,8 @@ void MainWindow::InitMsg() {
   Send::RegisterMsg(SendType::DoubleSpeedTimeChang,
                     BroadcastCallBack::Bind<&MainWindow::OnDoubleSpeedTimeChang>(this));
   if (btnFlyAd) btnFlyAd->onClick += ClickListener::Bind<&MainWindow::OnClickFlyAD>(this);
+  board_panel::Listen(btnStatistics, ClickListener::Bind<&MainWindow::OnClickStatistics>(this),
+                      true);
 }
 
 void MainWindow::ClearMsg() {
@@ -74,10 +81,13 @@ void MainWindow::ClearMsg() {
   Send::UnregisterMsg(SendType::DoubleSpeedTimeChang,
                       BroadcastCallBack::Bind<&MainWindow::OnDoubleSpeedTimeChang>(this));
   if (btnFlyAd) btnFlyAd->onClick -= ClickListener::Bind<&MainWindow::OnClickFlyAD>(this);
+  board_panel::Listen(btnStatistics, ClickListener::Bind<&MainWindow::OnClickStatistics>(this),
+                      false);
 }
 
 void MainWindow::Update() {
   mainWindowExtendProxy->Updata();
+  mainWindowTopProxy->Updata(engine::Time::UnscaledDeltaTime());
 }
 
 void MainWindow::Refresh() {
@@ -152,6 +162,12 @@ void MainWindow::OnClickFlyAD() {
   if (!objFlyAd) return;
   engine::Tweens::KillTarget(objFlyAd);
   objFlyAd->SetActive(false);
+}
+
+// ---------------------------------------------------------------- the statistics button
+
+void MainWindow::OnClickStatistics() {
+  WindowMgr::Instance().OpenWindow<StatisticsWindow>();
 }
 
 }  // namespace pegstorm

@@ -3,7 +3,8 @@
 // bar, the purchase bar and the upgrade drawer (plain objects on its children "MainTop",
 // "MainBottom" and "Reinforced panel"), the flying reward button ("FlyReward") that crosses the
 // screen while an advertisement reward is on offer, the double-speed indicator
-// ("MainBoost/imgLevel") and the tutorial finger ("Finger", driven by TutorialFingerView).
+// ("MainBoost/imgLevel"), the tutorial finger ("Finger", driven by TutorialFingerView) and the
+// statistics button ("MainStats/Button").
 //
 //   WindowMgr::Instance().OpenWindow<MainWindow>();
 //   MainWindow::Instance()->mainWindowBottomProxy->btnBuyPill;
@@ -47,6 +48,9 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   engine::Text* txtDoubleSpeedTime = nullptr;       // "MainBoost/imgLevel/Text"
   engine::WeakPtr<engine::GameObject> objFinger;    // "Finger"
   std::unique_ptr<TutorialFingerView> tutorialFinger;
+  // ---- the statistics button
+  engine::Button* btnStatistics = nullptr;  // "MainStats/Button": opens StatisticsWindow
+  void OnClickStatistics();
 
   void InitCtrl() override;
   void OnPreOpen() override;
