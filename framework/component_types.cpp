@@ -29,6 +29,7 @@
 #include "screens/rating_window.h"
 #include "screens/statistics_window.h"
 #include "screens/welcome_back_window.h"
+#include "ui/coin_flight.h"
 #include "ui/pressed_look.h"
 #include "ui/ui_root_two_d.h"
 #include "ui/vela_graphic_raycaster.h"
@@ -73,6 +74,7 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<WelcomeBackWindow>(WelcomeBackWindow::kTypeName);
   ComponentRegistry::Register<StatisticsWindow>(StatisticsWindow::kTypeName);
   ComponentRegistry::Register<PressedLook>(PressedLook::kTypeName);
+  ComponentRegistry::Register<CoinFlight>(CoinFlight::kTypeName);
   // ---- the battle: enemies' attack points, the figures' poses
   ComponentRegistry::Register<EnemyControl>(EnemyControl::kTypeName);
   ComponentRegistry::Register<AnimatorPose>(AnimatorPose::kTypeName);
