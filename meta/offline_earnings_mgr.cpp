@@ -154,9 +154,10 @@ void OfflineEarningsMgr::Init() {
           engine::Format("Offline earnings: away {0} s, no recent income; nothing granted", away));
       break;
     case Outcome::Granted:
-      engine::Debug::Log(engine::Format(
-          "Offline earnings: away {0} s, {1} s of it at {2}/s x {3}: granted {4}", away,
-          grant_.paidSeconds, grant_.incomePerSecond, params.factor, grant_.money));
+      engine::Debug::Log(
+          engine::Format("Offline earnings: away {0} s, {1} s of it at {2}/s x {3}: granted {4}",
+                         away, grant_.paidSeconds, static_cast<float>(grant_.incomePerSecond),
+                         params.factor, grant_.money));
       CurrencyMgr::Instance().AddMoney(grant_.money);
       break;
   }

@@ -77,7 +77,8 @@ void MainWindowTopProxy::RefreshIncome() {
   if (!txtIncome) return;
   // a tenth below 10 a second: a young game's income would read "0/s" otherwise
   const double perSecond = StatsMgr::Instance().IncomePerSecond();
-  txtIncome->SetText(ToolMgr::Instance().ACNum(perSecond, perSecond < 10, 3) + "/s");
+  txtIncome->SetText(ToolMgr::Instance().ACNum(perSecond, perSecond > 0 && perSecond < 10, 3) +
+                     "/s");
 }
 
 void MainWindowTopProxy::OnMoneyChange(SendPayload objs) {
