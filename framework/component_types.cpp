@@ -27,6 +27,7 @@
 #include "screens/loading_window.h"
 #include "screens/main_window.h"
 #include "screens/rating_window.h"
+#include "screens/setting_window.h"
 #include "screens/statistics_window.h"
 #include "screens/welcome_back_window.h"
 #include "ui/coin_flight.h"

@@ -9,6 +9,7 @@
 #include "pinball/model/ad_mgr.h"
 #include "screens/detail/board_panel.h"
 #include "screens/fly_reward_window.h"
+#include "screens/setting_window.h"
 #include "screens/statistics_window.h"
 #include "tutorial/tutorial_finger_view.h"
 #include "tutorial/tutorial_mgr.h"
@@ -48,6 +49,8 @@ void MainWindow::InitCtrl() {
   if (finger) tutorialFinger = std::make_unique<TutorialFingerView>(*this, finger);
   // ---- the statistics button
   btnStatistics = Control<engine::Button>(self, "MainStats/Button", kOwner, "Button");
+  // the settings button
+  btnSetting = Control<engine::Button>(self, "btnSetting", kOwner, "Button");
 }
 
 void MainWindow::OnPreOpen() {
@@ -71,6 +74,7 @@ void MainWindow::InitMsg() {
   if (btnFlyAd) btnFlyAd->onClick += ClickListener::Bind<&MainWindow::OnClickFlyAD>(this);
   board_panel::Listen(btnStatistics, ClickListener::Bind<&MainWindow::OnClickStatistics>(this),
                       true);
+  board_panel::Listen(btnSetting, ClickListener::Bind<&MainWindow::OnClickSetting>(this), true);
 }
 
 void MainWindow::ClearMsg() {
@@ -83,6 +87,7 @@ void MainWindow::ClearMsg() {
   if (btnFlyAd) btnFlyAd->onClick -= ClickListener::Bind<&MainWindow::OnClickFlyAD>(this);
   board_panel::Listen(btnStatistics, ClickListener::Bind<&MainWindow::OnClickStatistics>(this),
                       false);
+  board_panel::Listen(btnSetting, ClickListener::Bind<&MainWindow::OnClickSetting>(this), false);
 }
 
 void MainWindow::Update() {
@@ -168,6 +173,12 @@ void MainWindow::OnClickFlyAD() {
 
 void MainWindow::OnClickStatistics() {
   WindowMgr::Instance().OpenWindow<StatisticsWindow>();
+}
+
+// ---- The settings button
+
+void MainWindow::OnClickSetting() {
+  WindowMgr::Instance().OpenWindow(SettingWindow::kTypeName);
 }
 
 }  // namespace pegstorm

@@ -46,7 +46,8 @@ class MainWindowTopProxy {
   void RefreshIncome();
   static constexpr float kIncomeRefreshSeconds = 1.0f;
 
-  void OnMoneyChange(SendPayload objs);       // [0] float money: counts the label up
+  void OnMoneyChange(SendPayload objs);  // [0] float money: counts the label up
+  void OnNumberNotationChange(SendPayload objs);
   void OnExpChange(SendPayload objs);         // [0] int level, [1] float fill
   void OnEnemyCountChange(SendPayload objs);  // [0] int count
 
