@@ -259,7 +259,7 @@ BoxShape BoxShape::Rect(engine::Rect r, float radius) {
 // ============================================================================================
 
 struct DrawList::Command {
-  enum Kind : std::uint8_t { kFill, kBox, kPolygon, kGlyph };
+  enum Kind : std::uint8_t { kFill, kBox, kPolygon, kGlyph, kOutline };
   Kind kind = kFill;
   std::uint8_t hard = 0;
   ClipRect clip;  // the command's pixel bounds inside the caller's clip
@@ -387,6 +387,26 @@ void DrawList::Glyph(const GlyphBitmap& g, int left, int top, Color color, const
   c.glyph = &g;
   c.left = left;
   c.top = top;
+  c.color = Premul::Of(color);
+  cmds_.push_back(c);
+}
+
+void DrawList::GlyphOutline(const GlyphBitmap& g, int left, int top, int ax, int ay, Color color,
+                            const ClipRect& clip) {
+  if (g.width <= 0 || g.height <= 0 || color.a <= 0) return;
+  ax = std::abs(ax);
+  ay = std::abs(ay);
+  Command c;
+  c.kind = Command::kOutline;
+  c.clip =
+      ClipRect{left - ax, top - g.height + 1 - ay, left + g.width + ax, top + 1 + ay}.Intersect(
+          clip);
+  if (c.clip.Empty()) return;
+  c.glyph = &g;
+  c.left = left;
+  c.top = top;
+  c.first = ax;  // the offsets ride in the polygon fields
+  c.count = ay;
   c.color = Premul::Of(color);
   cmds_.push_back(c);
 }
@@ -733,6 +753,9 @@ void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
     case Command::kGlyph:
       RunGlyph(cmd, c, out);
       break;
+    case Command::kOutline:
+      RunOutline(cmd, c, out, scratch);
+      break;
     case Command::kPolygon:
       RunPolygon(cmd, c, out, scratch);
       break;
@@ -811,6 +834,47 @@ void DrawList::RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out)
       const std::uint32_t cov = mask[x - cmd.left];
       if (cov == 0) continue;
       row[x] = OverPacked(row[x], cov == 255 ? packed : ScalePacked(packed, cov));
+    }
+  }
+}
+
+void DrawList::RunOutline(const Command& cmd, const ClipRect& c, PixelBuffer& out,
+                          Scratch& scratch) const {
+  static constexpr int kDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                      {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+  const GlyphBitmap& g = *cmd.glyph;
+  const int ax = cmd.first, ay = cmd.count, width = c.x1 - c.x0;
+  // Copies of one colour of alpha a at coverages c1..ck over a pixel keep (1 - a c1)...(1 - a ck)
+  // of it and add the colour (straight, that is opaque) times the rest: the colour opaque, scaled
+  // by the alpha they reach together, may be more than any one of them reaches.
+  const Premul& p = cmd.color;
+  if (!(p.a > 0)) return;
+  const Rgba8 opaque = Round8(
+      {std::min(p.r / p.a, 1.0f), std::min(p.g / p.a, 1.0f), std::min(p.b / p.a, 1.0f), 1.0f});
+  const std::uint32_t packed = PackRgba(opaque.r, opaque.g, opaque.b, 255);
+  const float perLevel = p.a / 255.0f;  // a mask's 0..255 to the share of the colour
+  scratch.clear.resize(static_cast<std::size_t>(width));
+  float* kept = scratch.clear.data();
+  for (int y = c.y0; y < c.y1; ++y) {
+    std::fill(kept, kept + width, 1.0f);
+    bool any = false;
+    for (const auto& d : kDirs) {
+      const int gl = cmd.left + d[0] * ax, gt = cmd.top + d[1] * ay;
+      const int my = gt - y;
+      if (my < 0 || my >= g.height) continue;
+      const int xs = std::max(c.x0, gl), xe = std::min(c.x1, gl + g.width);
+      if (xs >= xe) continue;
+      const std::uint8_t* mask = g.alpha.data() + static_cast<std::size_t>(my) * g.width - gl;
+      for (int x = xs; x < xe; ++x) kept[x - c.x0] *= 1.0f - perLevel * static_cast<float>(mask[x]);
+      any = true;
+    }
+    if (!any) continue;
+    std::uint32_t* row = out.Row(y) + c.x0;
+    for (int i = 0; i < width; ++i) {
+      const float k = std::min(std::max(1.0f - kept[i], 0.0f) * 255.0f + 0.5f, 255.0f);
+      const auto cov = static_cast<std::uint32_t>(static_cast<int>(k));
+      const std::uint32_t src = ScalePacked(packed, cov);
+      row[i] = src + ScalePacked(row[i], 255 - (src >> 24));
     }
   }
 }
