@@ -32,10 +32,11 @@ class FloorPillTest : public ModelFixture {
 
 TEST_F(FloorPillTest, FloorUnlockForMoney) {
   ASSERT_TRUE(AdManager::Instance()->IsInterstitialADReady());
-  Money().SetMoney(399);
+  const float price = Floor(3)->unlockMoney;  // the shipped table's
+  Money().SetMoney(price - 1);
   Floor(3)->UnlockFloor(false);
   EXPECT_FALSE(Floor(3)->IsUnlock());
-  Money().SetMoney(450);
+  Money().SetMoney(price + 50);
   Msgs().Clear();
   Floor(3)->UnlockFloor(false);
   EXPECT_TRUE(Floor(3)->IsUnlock());
@@ -68,7 +69,7 @@ TEST_F(FloorPillTest, FloorUnlockForAnAdvertisementTakesNoMoneyAndShowsNoInterst
 
 TEST_F(FloorPillTest, PaidFloorUnlockAtTheEndOfTheTutorialShowsAnInterstitial) {
   SetStep(TutorialType::BuyNewFloor);
-  Money().SetMoney(400);
+  Money().SetMoney(Floor(3)->unlockMoney);
   Msgs().Clear();
   Floor(3)->UnlockFloor(false);
   EXPECT_EQ(Step(), 16);
