@@ -217,20 +217,19 @@ bool AutoBuy::OnScreen(engine::Vector2 p) const {
          p.y < static_cast<float>(engine::Screen::height());
 }
 
-// A press on `target` when a finger there would land on it (nothing drawn over it); otherwise a
-// swipe that brings it towards the middle of the screen, or nothing.
+// A press on `target` where a finger would land on it. A board object (seen through `camera`)
+// off the screen or under the interface is first brought towards the middle by a swipe. An
+// interface element whose centre is covered (a badge over half a button) is pressed on a part
+// that shows; covered everywhere, it is left alone: no swipe uncovers it, and swiping for it
+// stalled every later decision.
 bool AutoBuy::Press(engine::GameObject* target, const engine::Camera* camera) {
   engine::Vector2 p;
   if (!Shown(target) || !PointOf(target, camera, p)) return false;
   if (!OnScreen(p)) return ScrollTo(p);
-  engine::PointerEventData e;
-  e.position = p;
-  static std::vector<engine::RaycastResult> hits;
-  engine::EventSystem::RaycastAll(e, hits);
-  engine::GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
-  const bool reaches = top && (top->transform().IsChildOf(&target->transform()) ||
-                               target->transform().IsChildOf(&top->transform()));
-  if (!reaches) return ScrollTo(p);
+  if (!PointerGesture::Reaches(*target, p)) {
+    if (camera) return ScrollTo(p);
+    if (!PointerGesture::VisiblePart(*target, p)) return false;
+  }
   gesture_ = {};
   gesture_.kind = Gesture::Kind::Press;
   gesture_.pointer = PointerGesture::Tap(p);

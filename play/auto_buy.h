@@ -19,7 +19,8 @@
 //      upgrade (open the drawer), an extra ball;
 //   8. advertisements by the policy: the floors' advertisement unlock (offers, all) and the free
 //      pillar button (all only).
-// A target off the screen is scrolled to first (a swipe over the board's margin). Ties go to the
+// A board target off the screen or under the interface is scrolled to first (a swipe over the
+// board's margin); a covered button is pressed where it shows. Ties go to the
 // element found first (floors, slots, launchers, squares in table order). Nothing here is random:
 // a seeded run plays the same game every time.
 //

@@ -1,8 +1,12 @@
 #include "play/pointer_gesture.h"
 
+#include <vector>
+
+#include "engine/render/screen.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/transform.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/ui_pointer.h"
 
 namespace pegstorm {
 
@@ -51,6 +55,35 @@ bool PointerGesture::Landed(const engine::GameObject& target) {
   const engine::GameObject* hit = PressedOn();
   return hit && (hit->transform().IsChildOf(&target.transform()) ||
                  target.transform().IsChildOf(&hit->transform()));
+}
+
+bool PointerGesture::Reaches(const engine::GameObject& target, engine::Vector2 p) {
+  engine::PointerEventData e;
+  e.position = p;
+  static std::vector<engine::RaycastResult> hits;  // reused: no allocation once warm
+  engine::EventSystem::RaycastAll(e, hits);
+  const engine::GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
+  return top && (top->transform().IsChildOf(&target.transform()) ||
+                 target.transform().IsChildOf(&top->transform()));
+}
+
+bool PointerGesture::VisiblePart(const engine::GameObject& target, engine::Vector2& out) {
+  // the centre first, then a fifth in from each edge: bottom, top, left, right
+  static constexpr engine::Vector2 kParts[] = {
+      {0.5f, 0.5f}, {0.5f, 0.2f}, {0.5f, 0.8f}, {0.2f, 0.5f}, {0.8f, 0.5f}};
+  const auto onScreen = [](engine::Vector2 p) {
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(engine::Screen::width()) &&
+           p.y < static_cast<float>(engine::Screen::height());
+  };
+  for (engine::Vector2 at : kParts) {
+    engine::Vector2 p;
+    if (engine::UiPointer::ScreenPointOf(target, p, nullptr, at) && onScreen(p) &&
+        Reaches(target, p)) {
+      out = p;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace pegstorm

@@ -45,6 +45,13 @@ class PointerGesture {
   static bool Landed(const engine::GameObject& target);
   // The object the press landed on, or nullptr.
   static engine::GameObject* PressedOn();
+  // Whether a finger at screen point `p` would land on `target` or a part of it (nothing drawn
+  // over it there).
+  static bool Reaches(const engine::GameObject& target, engine::Vector2 p);
+  // A screen point of the interface element `target` where a finger lands on it: its centre,
+  // else the middle of a strip along one of its edges that nothing covers (a badge may lie over
+  // half a button). False when it is covered at every point tried or off the screen.
+  static bool VisiblePart(const engine::GameObject& target, engine::Vector2& out);
 
  private:
   Kind kind_ = Kind::None;

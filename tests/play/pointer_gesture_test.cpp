@@ -1,5 +1,6 @@
 // The finger's samples of a tap and a drag, frame by frame, as the comment table of
-// PointerGesture gives them; a finished gesture puts nothing more in.
+// PointerGesture gives them; a finished gesture puts nothing more in. A button half under a badge
+// is tapped where it shows.
 
 #include "play/pointer_gesture.h"
 
@@ -9,6 +10,7 @@
 
 #include "engine/ui/event_system.h"
 #include "engine/ui/input.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace pegstorm::testing {
 namespace {
@@ -66,6 +68,31 @@ TEST(PointerGestureTest, ADragMovesInEqualStepsAndFollowsAMovedEnd) {
   want.push_back({c, false, true});
   want.push_back({c, false, false});
   ExpectRows(Play(PointerGesture::Drag(a, b), PointerGesture::kMoves + 4, 6, c), want);
+}
+
+class PointerGestureUiTest : public engine::uitest::UiTest {};
+
+TEST_F(PointerGestureUiTest, ACoveredButtonIsTappedWhereItShowsAndAHiddenOneNowhere) {
+  using engine::uitest::PressProbe;
+  using engine::uitest::TakeLog;
+  engine::GameObject* canvas = MakeCanvas("Canvas");
+  engine::GameObject* button = MakeBox("Button", canvas, {0, 0}, {200, 100});
+  button->AddComponent<PressProbe>();
+  // a later sibling, drawn over the button's centre and its upper part
+  engine::GameObject* badge = MakeBox("Badge", canvas, {0, 20}, {200, 60});
+  badge->AddComponent<PressProbe>();
+  EXPECT_FALSE(PointerGesture::Reaches(*button, kCentre));
+  engine::Vector2 p;
+  ASSERT_TRUE(PointerGesture::VisiblePart(*button, p));
+  EXPECT_LT(p.y, kCentre.y - 10) << "the strip below the badge";
+  PointerGesture tap = PointerGesture::Tap(p);
+  for (bool last = false; !last; engine::EventSystem::Step()) last = tap.Step();
+  const std::string log = TakeLog();
+  EXPECT_NE(log.find("Button.click"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Badge"), std::string::npos) << log;
+  // covered everywhere: no point is offered
+  MakeBox("Cover", canvas, {0, 0}, {220, 120});
+  EXPECT_FALSE(PointerGesture::VisiblePart(*button, p));
 }
 
 }  // namespace
