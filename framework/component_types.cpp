@@ -26,6 +26,8 @@
 #include "screens/game_over_window.h"
 #include "screens/loading_window.h"
 #include "screens/main_window.h"
+#include "screens/pause_mgr.h"
+#include "screens/pause_window.h"
 #include "screens/rating_window.h"
 #include "screens/setting_window.h"
 #include "ui/coin_flight.h"
@@ -69,6 +71,8 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<FlyRewardWindow>(FlyRewardWindow::kTypeName);
   ComponentRegistry::Register<RatingWindow>(RatingWindow::kTypeName);
   ComponentRegistry::Register<SettingWindow>(SettingWindow::kTypeName);
+  ComponentRegistry::Register<PauseWindow>(PauseWindow::kTypeName);
+  ComponentRegistry::Register<PauseMgr>(PauseMgr::kTypeName);
   ComponentRegistry::Register<PressedLook>(PressedLook::kTypeName);
   ComponentRegistry::Register<CoinFlight>(CoinFlight::kTypeName);
   // ---- the battle: enemies' attack points, the figures' poses
