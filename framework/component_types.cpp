@@ -30,6 +30,8 @@
 #include "screens/pause_window.h"
 #include "screens/rating_window.h"
 #include "screens/setting_window.h"
+#include "screens/statistics_window.h"
+#include "screens/welcome_back_window.h"
 #include "ui/coin_flight.h"
 #include "ui/pressed_look.h"
 #include "ui/ui_root_two_d.h"
@@ -73,6 +75,9 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<SettingWindow>(SettingWindow::kTypeName);
   ComponentRegistry::Register<PauseWindow>(PauseWindow::kTypeName);
   ComponentRegistry::Register<PauseMgr>(PauseMgr::kTypeName);
+  // the time away and the statistics
+  ComponentRegistry::Register<WelcomeBackWindow>(WelcomeBackWindow::kTypeName);
+  ComponentRegistry::Register<StatisticsWindow>(StatisticsWindow::kTypeName);
   ComponentRegistry::Register<PressedLook>(PressedLook::kTypeName);
   ComponentRegistry::Register<CoinFlight>(CoinFlight::kTypeName);
   // ---- the battle: enemies' attack points, the figures' poses
