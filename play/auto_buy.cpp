@@ -2,8 +2,11 @@
 //   policy and messages      the advertisement policy's names, the counted messages
 //   the frame                Tick, the gestures one sample a frame, scrolling
 //   decisions                windows, the drawer, the flying offer, the tutorial, the economy
+//   the spending rules       the saving goal on the board's panels (play/auto_buy_policy.h)
 //   the summary              Observe, Summary
 #include "play/auto_buy.h"
+
+#include "play/auto_buy_policy.h"
 
 #include <cmath>
 #include <limits>
@@ -84,9 +87,10 @@ struct Cheapest {
   float price = std::numeric_limits<float>::infinity();
   engine::GameObject* target = nullptr;
   const engine::Camera* camera = nullptr;
-  bool upgrade = false;  // an upgrade: the drawer is opened first
+  bool upgrade = false;                                  // an upgrade: the drawer is opened first
+  float limit = std::numeric_limits<float>::infinity();  // the spending rules' limit
   void Offer(float p, engine::GameObject* go, const engine::Camera* cam, bool isUpgrade = false) {
-    if (!(p < price) || !go) return;
+    if (!(p < price) || !(p <= limit) || !go) return;
     price = p;
     target = go;
     camera = cam;
@@ -193,7 +197,7 @@ void AutoBuy::Tick() {
       if (clock_ >= kDecisionInterval) {
         clock_ = 0;
         Observe();
-        if (Decide()) {
+        if (Decide() && Busy()) {  // a decision may be to wait (the drawer still sliding)
           StepGesture();
           sampled = true;
         }
@@ -218,25 +222,24 @@ bool AutoBuy::OnScreen(engine::Vector2 p) const {
          p.y < static_cast<float>(engine::Screen::height());
 }
 
-// A press on `target` when a finger there would land on it (nothing drawn over it); otherwise a
-// swipe that brings it towards the middle of the screen, or nothing.
+// A press on `target` where a finger would land on it. A board object (seen through `camera`)
+// off the screen or under the interface is first brought towards the middle by a swipe. An
+// interface element whose centre is covered (a badge over half a button) is pressed on a part
+// that shows; covered everywhere, it is left alone: no swipe uncovers it, and swiping for it
+// stalled every later decision.
 bool AutoBuy::Press(engine::GameObject* target, const engine::Camera* camera) {
   engine::Vector2 p;
   if (!Shown(target) || !PointOf(target, camera, p)) return false;
   if (!OnScreen(p)) return ScrollTo(p);
-  engine::PointerEventData e;
-  e.position = p;
-  static std::vector<engine::RaycastResult> hits;
-  engine::EventSystem::RaycastAll(e, hits);
-  engine::GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
-  const bool reaches = top && (top->transform().IsChildOf(&target->transform()) ||
-                               target->transform().IsChildOf(&top->transform()));
-  if (!reaches) return ScrollTo(p);
+  if (!PointerGesture::Reaches(*target, p)) {
+    if (camera) return ScrollTo(p);
+    if (!PointerGesture::VisiblePart(*target, p)) return false;
+  }
   gesture_ = {};
   gesture_.kind = Gesture::Kind::Press;
+  gesture_.pointer = PointerGesture::Tap(p);
   gesture_.from = target;
   gesture_.camera = camera;
-  gesture_.start = p;
   return true;
 }
 
@@ -261,8 +264,7 @@ bool AutoBuy::DragPillars(PillView& from, PillView& to) {
   gesture_.from = a;
   gesture_.to = b;
   gesture_.camera = BoardCamera();
-  gesture_.start = pa;
-  gesture_.end = pb;
+  gesture_.pointer = PointerGesture::Drag(pa, pb);
   gesture_.mergeTarget = &to;
   gesture_.mergeLevel = to.pillInfo ? to.pillInfo->PillLevel() : 0;
   return true;
@@ -278,50 +280,26 @@ bool AutoBuy::ScrollTo(engine::Vector2 p) {
   dy = std::clamp(dy, -0.25f * h, 0.25f * h);
   gesture_ = {};
   gesture_.kind = Gesture::Kind::Swipe;
-  gesture_.start = {static_cast<float>(engine::Screen::width()) * 0.94f, h * 0.4f};
-  gesture_.end = {gesture_.start.x, gesture_.start.y + dy};
+  const engine::Vector2 start{static_cast<float>(engine::Screen::width()) * 0.94f, h * 0.4f};
+  gesture_.pointer = PointerGesture::Drag(start, {start.x, start.y + dy});
   return true;
 }
 
-// One sample a frame:
-//   press   0: move there (up)   1: down   2: up, a click
-//   drag    0: up at the start   1: down   2 ... kDragMoves+1: towards the end   then: up there
-//   swipe   as a drag, between two fixed points
+// One sample a frame (PointerGesture's table); a press counts as missed when it landed on
+// something else, a drag follows its target.
 void AutoBuy::StepGesture() {
   Gesture& g = gesture_;
-  const int f = g.frame++;
-  if (g.kind == Gesture::Kind::Press) {
-    if (f == 0) {
-      engine::EventSystem::InjectPointer(g.start, false);
-    } else if (f == 1) {
-      engine::EventSystem::InjectPointer(g.start, true);
-    } else {
-      ++stats_.gestures;
-      engine::GameObject* hit = engine::EventSystem::Pointer().rawPointerPress();
-      if (!hit || !(hit->transform().IsChildOf(&g.from->transform()) ||
-                    g.from->transform().IsChildOf(&hit->transform())))
-        ++stats_.missedGestures;
-      engine::EventSystem::InjectPointer(g.start, false);
-      g.kind = Gesture::Kind::None;
-    }
-    return;
+  PointerGesture& p = g.pointer;
+  if (g.kind == Gesture::Kind::Press && p.frame() == 2) {
+    ++stats_.gestures;
+    if (!PointerGesture::Landed(*g.from)) ++stats_.missedGestures;
   }
-  if (f == 0) {
-    engine::EventSystem::InjectPointer(g.start, false);
-    return;
+  if (g.kind == Gesture::Kind::Drag && g.to && p.frame() >= 2) {
+    engine::Vector2 end = p.end();
+    PointOf(g.to, g.camera, end);
+    p.SetEnd(end);
   }
-  if (f == 1) {
-    engine::EventSystem::InjectPointer(g.start, true);
-    return;
-  }
-  if (g.kind == Gesture::Kind::Drag && g.to) PointOf(g.to, g.camera, g.end);
-  const int move = f - 1;
-  if (move <= kDragMoves) {
-    const float t = static_cast<float>(move) / static_cast<float>(kDragMoves);
-    engine::EventSystem::InjectPointer(engine::Vector2::Lerp(g.start, g.end, t), true);
-    return;
-  }
-  engine::EventSystem::InjectPointer(g.end, false);
+  if (!p.Step()) return;
   if (g.kind == Gesture::Kind::Drag) ++stats_.gestures;
   g.kind = Gesture::Kind::None;
 }
@@ -398,6 +376,7 @@ bool AutoBuy::HandleDrawer() {
   const PinballInfo& board = *PinballMgr::Instance().pinballInfo;
   const float money = CurrencyMgr::Instance().Money();
   Cheapest pick;
+  pick.limit = SpendLimit();
   for (const UpgradeRow& row : UpgradeRows(*drawer, board))
     if (!row.max && row.price <= money) pick.Offer(row.price, ObjectOf(row.button), nullptr);
   if (pick.target && Press(pick.target)) return true;
@@ -466,6 +445,12 @@ bool AutoBuy::FollowTutorial() {
 }
 
 bool AutoBuy::TryMerge() {
+  PinballInfo& board = *PinballMgr::Instance().pinballInfo;
+  const float money = CurrencyMgr::Instance().Money();
+  if (!auto_buy_policy::WantsMerge(
+          board.GetSparePill() != nullptr,
+          money >= board.GetBuyPillMoney() && board.GetBuyPillMoney() <= SpendLimit()))
+    return false;
   PinballView& view = *PinballViewMgr::Instance().pinballView;
   pillars_.clear();
   for (const auto& [fi, floor] : view.FloorViewDic)
@@ -494,6 +479,7 @@ bool AutoBuy::TryBuyPill() {
   PinballInfo& board = *PinballMgr::Instance().pinballInfo;
   if (!board.GetSparePill()) return false;
   if (!(CurrencyMgr::Instance().Money() >= board.GetBuyPillMoney())) return false;
+  if (!(board.GetBuyPillMoney() <= SpendLimit())) return false;
   return PressButtonOf(OpenMainWindow()->mainWindowBottomProxy->btnBuyPill);
 }
 
@@ -504,7 +490,12 @@ bool AutoBuy::TryCheapest() {
   MainWindow* w = OpenMainWindow();
   const float money = CurrencyMgr::Instance().Money();
   const engine::Camera* cam = BoardCamera();
+  // saving for a launcher or floor: that first once affordable, else only what costs little
+  const Goal goal = SavingGoal();
+  if (goal.target && goal.price <= money) return Press(goal.target, cam);
+  const float limit = auto_buy_policy::SpendLimit(money, goal.price);
   Cheapest pick;
+  pick.limit = limit;
   for (const auto& [index, floor] : view.FloorViewDic) {
     FloorInfo* info = floor->FloorInfo;
     if (info && !info->IsUnlock() && floor->unlockFloorUi && info->unlockMoney <= money &&
@@ -553,6 +544,40 @@ bool AutoBuy::TryAds() {
   if (ads_ != AdPolicy::All) return false;
   MainWindowBottomProxy* bar = OpenMainWindow()->mainWindowBottomProxy.get();
   return bar && Shown(ObjectOf(bar->btnAdBuyPill)) && PressButtonOf(bar->btnAdBuyPill);
+}
+
+// ---------------------------------------------------------------- the spending rules
+
+// The cheapest launcher or floor on show that money buys: the panels of locked launchers (shown
+// from the tutorial's end) and of the next locked floor.
+AutoBuy::Goal AutoBuy::SavingGoal() const {
+  Goal goal;
+  if (TutorialMgr::Instance().IsLessTutorial(TutorialType::End)) return goal;
+  PinballView& view = *PinballViewMgr::Instance().pinballView;
+  for (const auto& [index, floor] : view.FloorViewDic) {
+    FloorInfo* info = floor->FloorInfo;
+    UnlockFloorUi* ui = floor->unlockFloorUi.get();
+    // the panel on show: its money offer appears once affordable (until then the advertisement
+    // offer may stand in its place)
+    if (info && !info->IsUnlock() && ui && Shown(ui->ItemGo) && info->unlockMoney < goal.price) {
+      goal.price = info->unlockMoney;
+      goal.target = ObjectOf(ui->btnMoneyUnlock);
+    }
+  }
+  for (const auto& [index, mouth] : view.PinballMouthViewDic) {
+    PinballMouthInfo* m = mouth->pinballMouthInfo;
+    MouthUnlockUi* ui = mouth->mouthUnlockUi.get();
+    if (m && !m->IsUnlock() && ui && Shown(ObjectOf(ui->btnUnlock)) &&
+        m->unlockMoney < goal.price) {
+      goal.price = m->unlockMoney;
+      goal.target = ObjectOf(ui->btnUnlock);
+    }
+  }
+  return goal;
+}
+
+float AutoBuy::SpendLimit() const {
+  return auto_buy_policy::SpendLimit(CurrencyMgr::Instance().Money(), SavingGoal().price);
 }
 
 // ---------------------------------------------------------------- the summary

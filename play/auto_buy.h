@@ -14,13 +14,16 @@
 //   4. the tutorial while it runs: what its finger shows (the pillar button, the first pillar, the
 //      drag from it to the next, the panels of event square 2, slot 4 and floor 3, the drawer's
 //      tab), and the drawer's tab again to close it at step 13; merges while it waits for money;
-//   5. merge the two lowest equal pillars (drag one onto the other);
+//   5. merge the two lowest equal pillars (drag one onto the other) to make room for a pillar;
 //   6. buy a pillar when one is affordable and an open slot is empty;
 //   7. the cheapest affordable of: a shown unlock panel (floor, slot, launcher, event square), an
 //      upgrade (open the drawer), an extra ball;
+//   5 to 7 follow the spending rules of play/auto_buy_policy.h (merge only to make room; save
+//   for the next launcher or floor);
 //   8. advertisements by the policy: the floors' advertisement unlock (offers, all) and the free
 //      pillar button (all only).
-// A target off the screen is scrolled to first (a swipe over the board's margin). Ties go to the
+// A board target off the screen or under the interface is scrolled to first (a swipe over the
+// board's margin); a covered button is pressed where it shows. Ties go to the
 // element found first (floors, slots, launchers, squares in table order). Nothing here is random:
 // a seeded run plays the same game every time.
 //
@@ -32,6 +35,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +43,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/fwd.h"
 #include "framework/base_send.h"
+#include "play/pointer_gesture.h"
 
 namespace engine {
 class Camera;
@@ -75,7 +80,6 @@ struct BoardRunStats {
 class AutoBuy {
  public:
   static constexpr float kDecisionInterval = 0.25f;  // seconds of game time between decisions
-  static constexpr int kDragMoves = 8;               // frames between a drag's press and release
 
   explicit AutoBuy(AdPolicy ads = AdPolicy::Offers);
   ~AutoBuy();
@@ -103,16 +107,16 @@ class AutoBuy {
   void OnPlayerDie(SendPayload objs);
 
  private:
-  // A pointer gesture, one sample a frame: a press (move there, down, up) or a drag (down at the
-  // start, kDragMoves moves towards the target, following it as the camera scrolls, up).
+  // What the running gesture is for: a press on `from`, a drag of `from` onto `to` (its end
+  // followed as the camera scrolls) or a swipe that scrolls the board. The finger's samples are
+  // the PointerGesture's.
   struct Gesture {
     enum class Kind { None, Press, Drag, Swipe } kind = Kind::None;
+    PointerGesture pointer;
     engine::GameObject* from = nullptr;
     engine::GameObject* to = nullptr;
     const engine::Camera* camera = nullptr;  // for objects without a rectangle
-    engine::Vector2 start, end;
-    int frame = 0;
-    PillView* mergeTarget = nullptr;  // a merge: the slot whose level must rise
+    PillView* mergeTarget = nullptr;         // a merge: the slot whose level must rise
     int mergeLevel = 0;
   };
 
@@ -132,6 +136,13 @@ class AutoBuy {
   bool TryBuyPill();
   bool TryCheapest();
   bool TryAds();
+  // the spending rules (play/auto_buy_policy.h): the goal saved for, the limit on the rest
+  struct Goal {
+    float price = std::numeric_limits<float>::infinity();
+    engine::GameObject* target = nullptr;
+  };
+  Goal SavingGoal() const;
+  float SpendLimit() const;
   void Observe();  // the summary's counts, from the game's state
 
   AdPolicy ads_;
