@@ -41,10 +41,13 @@ struct CommandLine {
   std::string ads = "offers";  // --ads none|offers|all: the advertisements the autoplayer watches
   std::string milestones;   // --milestones FILE: the game time of each milestone (scripts/balance)
   std::string earningsLog;  // --earnings-log FILE: the money's start and rises, for the kill loop
-  std::string script;      // --script FILE: play a script of actions (headless; runs until it ends)
-  bool profile = false;    // --profile: print the frame profile at the end
-  std::string window;      // --window NAME: a window opened by its name once the game has started
-  bool sizeGiven = false;  // --size was given (else the window takes its remembered size)
+  std::string script;    // --script FILE: play a script of actions (headless; runs until it ends)
+  bool profile = false;  // --profile: print the frame profile at the end
+  double backupEvery = 600;  // --backup-every S: seconds of play between two backups of the save
+  std::string exportFile;    // --export FILE: copy the save to FILE and exit
+  std::string importFile;    // --import FILE: put a copy of FILE in place of the save and exit
+  std::string window;        // --window NAME: a window opened by its name once the game has started
+  bool sizeGiven = false;    // --size was given (else the window takes its remembered size)
 
   // The headless run worked out from the options above (set when the line is accepted):
   std::int64_t headlessFrames = 0;  // frames to run: --frames, else --seconds (5 s) of frameDt
