@@ -219,10 +219,16 @@ def finger():
                 active=False)
 
 
+def coin_flight(coins=20):
+    # the coins that fly to the money counter (ui/coin_flight.h), over the bars, under the finger
+    return node("CoinFlight", [rect(None, stretch=True), {"type": "CoinFlight"}],
+                [icon("coin", "coin", 46, active=False) for _ in range(coins)])
+
+
 def main_window():
     return window("MainWindow", {"windowType": "Normal", "group": 2},
                   [top_bar(), upgrade_drawer(), purchase_bar(), fly_reward(), boost_tip(),
-                   finger()])
+                   coin_flight(), finger()])
 
 # --- pop-ups -------------------------------------------------------------------------------------
 
