@@ -27,6 +27,7 @@
 #include "screens/loading_window.h"
 #include "screens/main_window.h"
 #include "screens/rating_window.h"
+#include "screens/setting_window.h"
 #include "ui/coin_flight.h"
 #include "ui/pressed_look.h"
 #include "ui/ui_root_two_d.h"

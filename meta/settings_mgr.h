@@ -11,16 +11,10 @@
 //   "NumberNotation"    0        ToolMgr::ACNum: every money and price label (NumberNotation)
 //   "PauseOnFocusLoss"  0        the windowed loop: pause when the window loses focus
 
+#include "framework/number_notation.h"
 #include "framework/singleton.h"
 
 namespace pegstorm {
-
-// How ToolMgr::ACNum writes a number. Stored as its int value.
-enum class NumberNotation {
-  Suffix = 0,      // the game's own: 1234 "1.23K", from the units table
-  Scientific = 1,  // 1234 "1.23e3"
-  Full = 2,        // 1234 "1,234"
-};
 
 class SettingsMgr : public Singleton<SettingsMgr> {
  public:
