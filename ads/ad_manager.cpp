@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/store/store.h"
+#include "meta/stats_mgr.h"
 
 namespace pegstorm {
 
@@ -112,6 +113,7 @@ void AdManager::ShowRewardAD(std::string_view _adName, std::function<void()> don
 
 void AdManager::OnRVRewardUser() {
   SetRewardAdCount(Next(m_rewardAdCount));
+  StatsMgr::Instance().OnAdWatched();
   SDKBundle::TrackEvent(engine::Format("ad_{0}_Reward_Done", AdName));
   AdName.clear();
   OnRewardDoneCallBack();
@@ -158,6 +160,7 @@ void AdManager::ShowInterstitialAD() {
   if (handler_.IsInterstitialReady()) {
     handler_.ShowInterstitial();
     SetInterstitialAdCount(Next(m_intertitialAdCount));
+    StatsMgr::Instance().OnAdWatched();
     curInterTime = 0;
     isReadyInterTime = false;
     IsPlayingAD = true;

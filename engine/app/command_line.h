@@ -46,8 +46,10 @@ struct CommandLine {
   double backupEvery = 600;  // --backup-every S: seconds of play between two backups of the save
   std::string exportFile;    // --export FILE: copy the save to FILE and exit
   std::string importFile;    // --import FILE: put a copy of FILE in place of the save and exit
-  std::string window;        // --window NAME: a window opened by its name once the game has started
-  bool sizeGiven = false;    // --size was given (else the window takes its remembered size)
+  std::string window;    // --window NAME: a window opened by its name once the game has started
+  // --clock S: the wall clock at the start, whole seconds since 1970 UTC (it runs on in real time)
+  std::optional<std::int64_t> clock;
+  bool sizeGiven = false;  // --size was given (else the window takes its remembered size)
 
   // The headless run worked out from the options above (set when the line is accepted):
   std::int64_t headlessFrames = 0;  // frames to run: --frames, else --seconds (5 s) of frameDt
