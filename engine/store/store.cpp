@@ -273,6 +273,11 @@ struct Store::Impl {
   std::uint64_t backupsDone = 0;
   std::uint64_t commitsAtBackup = 0;  // `commits` when the last backup began
   std::string openNote;               // Store::OpenNote
+  // Syncs and renames a finished backup off the frame (see FinishBackup).
+  std::thread finisher;
+  std::mutex finisherMutex;
+  bool finisherDone = false;  // under finisherMutex
+  std::string finisherError;  // under finisherMutex
 
   bool Pending() const { return !dirty.empty() || !deleted.empty() || deleteAll; }
 
@@ -316,7 +321,10 @@ struct Store::Impl {
   std::filesystem::path BackupPath(int n) const { return WithSuffix(file, Format(".bak.{0}", n)); }
   bool BeginBackup();
   void StepBackup(int pages);
-  bool FinishBackup(int rc);
+  bool FinishBackup(int rc, bool background = false);
+  bool ReportBackup(const std::string& why);
+  void CollectFinisher(bool wait);
+  bool BackupWhole();
   void AbortBackup();
   bool RestoreNewestBackup(std::string& note);
 
@@ -1077,6 +1085,7 @@ sqlite3* OpenCopyTarget(const std::filesystem::path& tmp, const std::string& vfs
 }  // namespace
 
 bool Store::Impl::BeginBackup() {
+  CollectFinisher(true);  // the last one is in place before the next is begun
   if (!db || backup || def.backups <= 0) return false;
   const std::filesystem::path tmp = WithSuffix(file, ".bak.tmp");
   std::string why;
@@ -1100,12 +1109,34 @@ void Store::Impl::StepBackup(int pages) {
   int rc = sqlite3_backup_step(backup, pages);
   // BUSY and LOCKED: the file is held by a checkpoint or a reader for the moment; next frame.
   if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return;
-  FinishBackup(rc == SQLITE_DONE ? SQLITE_OK : rc);
+  FinishBackup(rc == SQLITE_DONE ? SQLITE_OK : rc, /*background=*/true);
 }
 
-// Ends the backup under way: on success (rc OK) syncs the copy and renames it into place, the
-// older backups moving down a place and the oldest dropped.
-bool Store::Impl::FinishBackup(int rc) {
+namespace {
+
+// Syncs a finished copy and renames it into place as backup 1, the older ones moving down a place
+// and the oldest dropped; the error, or empty. Touches files only (it runs on the finisher thread).
+std::string SyncAndRotate(const std::filesystem::path& tmp, const std::filesystem::path& file,
+                          int backups) {
+  auto backupPath = [&](int n) { return WithSuffix(file, Format(".bak.{0}", n)); };
+  if (!SyncFile(tmp)) return Format("syncing it: {0}", std::strerror(errno));
+  std::error_code ec;
+  for (int n = backups - 1; n >= 1 && !ec; --n) {
+    if (std::filesystem::exists(backupPath(n), ec))
+      std::filesystem::rename(backupPath(n), backupPath(n + 1), ec);
+  }
+  if (!ec) std::filesystem::rename(tmp, backupPath(1), ec);
+  if (ec) return ec.message();
+  SyncFolder(file);
+  return {};
+}
+
+}  // namespace
+
+// Ends the backup under way. On success (rc OK) the copy is synced and renamed into place: on a
+// thread of its own when `background` (the disk flushes took up to a second on a loaded machine,
+// which no frame should wait for), else at once.
+bool Store::Impl::FinishBackup(int rc, bool background) {
   if (!backup) return false;
   int finish = sqlite3_backup_finish(backup);
   backup = nullptr;
@@ -1114,29 +1145,57 @@ bool Store::Impl::FinishBackup(int rc) {
   sqlite3_close(backupDb);
   backupDb = nullptr;
   const std::filesystem::path tmp = WithSuffix(file, ".bak.tmp");
-  std::error_code ec;
-  if (rc == SQLITE_OK && !SyncFile(tmp)) why = Format("syncing it: {0}", std::strerror(errno));
-  if (why.empty()) {
-    for (int n = def.backups - 1; n >= 1 && !ec; --n) {
-      if (std::filesystem::exists(BackupPath(n), ec))
-        std::filesystem::rename(BackupPath(n), BackupPath(n + 1), ec);
-    }
-    if (!ec) std::filesystem::rename(tmp, BackupPath(1), ec);
-    if (ec) why = ec.message();
+  if (why.empty() && background) {
+    finisherDone = false;
+    finisher = std::thread([this, tmp, f = file, n = def.backups] {
+      std::string result = SyncAndRotate(tmp, f, n);
+      std::lock_guard<std::mutex> lock(finisherMutex);
+      finisherError = std::move(result);
+      finisherDone = true;
+    });
+    return true;
   }
+  if (why.empty()) why = SyncAndRotate(tmp, file, def.backups);
+  return ReportBackup(why);
+}
+
+// Logs how a backup ended (main thread) and counts it.
+bool Store::Impl::ReportBackup(const std::string& why) {
   if (!why.empty()) {
-    RemoveWithSidecars(tmp);
+    RemoveWithSidecars(WithSuffix(file, ".bak.tmp"));
     Debug::LogError(Format("Store: the backup of {0} failed ({1}); the earlier backups are kept",
                            PathText(def.path), why));
     return false;
   }
-  SyncFolder(file);
   ++backupsDone;
   Debug::Log(Format("Store: backed up {0} to {1}", PathText(def.path), PathText(BackupPath(1))));
   return true;
 }
 
+// Joins the finisher thread once it is done, or at once when `wait`; reports its backup.
+void Store::Impl::CollectFinisher(bool wait) {
+  if (!finisher.joinable()) return;
+  if (!wait) {
+    std::lock_guard<std::mutex> lock(finisherMutex);
+    if (!finisherDone) return;
+  }
+  finisher.join();
+  ReportBackup(finisherError);
+}
+
+// A whole backup now, finishing one under way; true when it is in place.
+bool Store::Impl::BackupWhole() {
+  CollectFinisher(true);
+  if (!backup && !BeginBackup()) return false;
+  const std::uint64_t before = backupsDone;
+  int rc = sqlite3_backup_step(backup, -1);
+  // OK (pages left), BUSY or LOCKED: held by a reader; this one failed
+  FinishBackup(rc == SQLITE_DONE ? SQLITE_OK : rc == SQLITE_OK ? SQLITE_BUSY : rc);
+  return backupsDone > before;
+}
+
 void Store::Impl::AbortBackup() {
+  CollectFinisher(true);
   if (!backup) return;
   sqlite3_backup_finish(backup);
   backup = nullptr;
@@ -1393,13 +1452,7 @@ bool Store::Import(const StoreDef& def, const std::filesystem::path& source, std
     std::string reason;
     OpenResult r = m.OpenDb(reason);
     if (r == OpenResult::Ok) {
-      if (!m.BeginBackup()) {
-        RemoveWithSidecars(tmp);
-        return refuse(
-            "the current save could not be backed up first (see the log); nothing changed");
-      }
-      m.StepBackup(-1);
-      if (m.backupsDone == 0) {
+      if (!m.BackupWhole()) {
         RemoveWithSidecars(tmp);
         return refuse(
             "the current save could not be backed up first (see the log); nothing changed");
@@ -1702,21 +1755,18 @@ void Store::EndFrame() {
     }
   }
   m.StepBackup(std::max(m.def.backupPagesPerFrame, 1));
+  m.CollectFinisher(false);
 }
 
 void Store::StartBackup() {
   if (!impl_->backup) impl_->BeginBackup();
 }
 bool Store::BackupRunning() const {
-  return impl_->backup != nullptr;
+  impl_->CollectFinisher(false);
+  return impl_->backup != nullptr || impl_->finisher.joinable();
 }
 bool Store::BackupNow() {
-  Impl& m = *impl_;
-  if (!m.backup && !m.BeginBackup()) return false;
-  const std::uint64_t before = m.backupsDone;
-  m.StepBackup(-1);
-  if (m.backup) m.FinishBackup(SQLITE_BUSY);  // still held by a reader: this one failed
-  return m.backupsDone > before;
+  return impl_->BackupWhole();
 }
 std::uint64_t Store::BackupCount() const {
   return impl_->backupsDone;

@@ -74,7 +74,9 @@ TEST(StoreBackup, StepsAlongsideTheCommitsAndRolls) {
     }
     ASSERT_FALSE(s.BackupRunning());
     EXPECT_GT(frames, 10) << "a backup of some twenty pages at a page a frame";
-    EXPECT_EQ(GradeIn(save.Bak(1)), s.GetInt("Grade"));
+    // the state of the frame that copied its last page (a thread syncs and renames it after)
+    EXPECT_GE(GradeIn(save.Bak(1)), round * 100 + 10);
+    EXPECT_LE(GradeIn(save.Bak(1)), s.GetInt("Grade"));
     EXPECT_EQ(ReadRawRows(save.Bak(1)).size(), s.KeyCount());
     EXPECT_EQ(test::IntegrityCheck(save.Bak(1)), "ok");
   }
