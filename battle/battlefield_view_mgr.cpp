@@ -161,7 +161,8 @@ void BattlefieldViewMgr::OnScrollEnd() {
 void BattlefieldViewMgr::CreactAddMoneySizeFont(engine::Vector3 creactPoint, float value) {
   const FontParts f = TakeFont("Gold", creactPoint, true);
   if (!f.go) return;
-  if (f.label) f.label->SetText(engine::Format("+{0}", value));
+  // money, so in the player's notation like the counter it flies to
+  if (f.label) f.label->SetText("+" + ToolMgr::Instance().ACNum(value, false, 3));
   Animate(f, creactPoint);
 }
 

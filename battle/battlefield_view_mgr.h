@@ -57,7 +57,8 @@ class BattlefieldViewMgr : public Singleton<BattlefieldViewMgr> {
   // Payload not read: starts the scroll.
   void OnSceneChange(SendPayload objs);
 
-  // "+{0}" with the coin, rising from `creactPoint` (an enemy's death).
+  // "+" and the money in ToolMgr::ACNum form, with the coin, rising from `creactPoint` (an
+  // enemy's death).
   void CreactAddMoneySizeFont(engine::Vector3 creactPoint, float value);
   // "+{0}" in green (isShowState) or " - {0}" in red: a gain or loss of hit points.
   void CreactStateSizeFont(engine::Vector3 creactPoint, float value, bool isShowState);

@@ -15,14 +15,17 @@
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
 #include "engine/core/time.h"
+#include "engine/render/camera.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "framework/local_save.h"
 #include "framework/object_pool.h"
+#include "framework/sound_mgr.h"
 #include "framework/tool_mgr.h"
 #include "framework/util.h"
 #include "pinball/model/currency_mgr.h"
+#include "ui/coin_flight.h"
 
 namespace pegstorm {
 
@@ -268,8 +271,9 @@ void EnemyBasisViewInfo::Hit(float hit) {
   if (parAttack) parAttack->Play();
   if (m_curHp <= 0) {
     Die();
-  } else if (animator) {
-    animator->SetTrigger("Hit");
+  } else {
+    SoundMgr::Play(SoundMgr::kEnemyHit);
+    if (animator) animator->SetTrigger("Hit");
   }
   ToolMgr& tool = ToolMgr::Instance();
   const float x = tool.Range(-0.3f, 0.3f);
@@ -284,8 +288,10 @@ void EnemyBasisViewInfo::Die() {
   CurrencyMgr::Instance().AddMoney(getMoney);
   BattlefieldViewMgr::Instance().CreactAddMoneySizeFont(at + engine::Vector3{0, 0.5f, -0.5f},
                                                         getMoney);
+  CoinFlight::FromWorld(engine::Camera::main(), at);
   PlayerMgr::Instance().PlayerGetExp(getExp);
   SetCurHp(0);
+  SoundMgr::Play(SoundMgr::kEnemyDeath);
   if (animator) animator->SetTrigger("Die");
   if (parCoin) parCoin->Play();
   if (!itemGo) {

@@ -2,6 +2,7 @@
 #include "battle/player_view.h"
 
 #include "battle/battlefield_view_mgr.h"
+#include "battle/camera_shake.h"
 #include "battle/enemy_basis_view_info.h"
 #include "battle/enemy_mgr.h"
 #include "battle/player_info.h"
@@ -10,6 +11,7 @@
 #include "engine/anim/trail_renderer.h"
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
@@ -133,6 +135,7 @@ bool PlayerView::PlayAttackBombAnimator(const BombInfo* info, int index) {
       })
       .OnComplete([go, level, claim] {
         if (auto* fx = Util::GetChildControl<engine::ParticleSystem>(go, "Fx")) fx->Play();
+        CameraShake::Play(engine::Camera::main(), kBombShake);
         if (auto* mesh = go->GetComponent<engine::MeshRenderer>()) mesh->SetEnabled(false);
         engine::Tweens::DelayedCall(kBlastDelay, [level, claim] {
           EnemyMgr::Instance().AttackAllEnemy(level, &claim);

@@ -41,6 +41,7 @@ class PlayerView : public IPlayerView {
   static constexpr float kThrowStagger = 0.05f;  // per index of the volley
   static constexpr float kBlastDelay = 0.2f;     // after the bomb lands
   static constexpr float kBombRecycle = 1.0f;    // after the bomb lands
+  static constexpr float kBombShake = 0.12f;     // the battlefield camera's jolt (world units)
 
   engine::GameObject* ItemGo = nullptr;
   PlayerInfo* playerInfo = nullptr;

@@ -27,6 +27,8 @@
 #include "screens/loading_window.h"
 #include "screens/main_window.h"
 #include "screens/rating_window.h"
+#include "screens/setting_window.h"
+#include "ui/coin_flight.h"
 #include "ui/pressed_look.h"
 #include "ui/ui_root_two_d.h"
 #include "ui/vela_graphic_raycaster.h"
@@ -68,6 +70,7 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<RatingWindow>(RatingWindow::kTypeName);
   ComponentRegistry::Register<SettingWindow>(SettingWindow::kTypeName);
   ComponentRegistry::Register<PressedLook>(PressedLook::kTypeName);
+  ComponentRegistry::Register<CoinFlight>(CoinFlight::kTypeName);
   // ---- the battle: enemies' attack points, the figures' poses
   ComponentRegistry::Register<EnemyControl>(EnemyControl::kTypeName);
   ComponentRegistry::Register<AnimatorPose>(AnimatorPose::kTypeName);

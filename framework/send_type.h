@@ -53,6 +53,7 @@ enum class SendType {
   NextTutorial = 40,              // empty
   BackTutorial = 41,              // empty
   TutorialChange = 42,            // empty
+  NumberNotationChange = 43,      // empty: the setting of how numbers are written changed
 };
 
 namespace detail {
@@ -101,6 +102,7 @@ inline constexpr std::string_view kSendTypeNames[] = {
     "NextTutorial",
     "BackTutorial",
     "TutorialChange",
+    "NumberNotationChange",
 };
 inline constexpr int kSendTypeCount = static_cast<int>(std::size(kSendTypeNames));
 }  // namespace detail

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio.h"
 #include "engine/core/time.h"
+#include "engine/ui/button.h"
 #include "framework/send.h"
 #include "meta/settings_mgr.h"
 
@@ -68,6 +69,7 @@ void SoundMgr::InitMsg() {
     Send::RegisterMsg(t, BroadcastCallBack::Bind<&SoundMgr::OnUnlock>(this));
   Send::RegisterMsg(SendType::SceneChange, BroadcastCallBack::Bind<&SoundMgr::OnSceneChange>(this));
   Send::RegisterMsg(SendType::ExpChange, BroadcastCallBack::Bind<&SoundMgr::OnExpChange>(this));
+  engine::Button::AnyClick() += engine::Delegate<void()>::Bind<&SoundMgr::OnButtonClick>(this);
 }
 
 void SoundMgr::ClearMsg() {
@@ -80,10 +82,15 @@ void SoundMgr::ClearMsg() {
   Send::UnregisterMsg(SendType::SceneChange,
                       BroadcastCallBack::Bind<&SoundMgr::OnSceneChange>(this));
   Send::UnregisterMsg(SendType::ExpChange, BroadcastCallBack::Bind<&SoundMgr::OnExpChange>(this));
+  engine::Button::AnyClick() -= engine::Delegate<void()>::Bind<&SoundMgr::OnButtonClick>(this);
 }
 
 void SoundMgr::OnCreactBall(std::span<std::any>) {
   PlaySound(kLaunch);
+}
+
+void SoundMgr::OnButtonClick() {
+  PlaySound(kButton);
 }
 
 void SoundMgr::OnUnlock(std::span<std::any>) {

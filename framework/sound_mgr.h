@@ -12,8 +12,10 @@
 //   coin           money is earned (CurrencyMgr::AddMoney)
 //   level_up       the hero's level rises (ExpChange)
 //   world_cleared  the battlefield moves on to the next world (SceneChange)
-//   enemy_hit, enemy_death, button: called where they happen, by name:
-//                  SoundMgr::Play(SoundMgr::kEnemyHit)
+//   enemy_hit      a weapon hits an enemy that lives on (EnemyBasisViewInfo::Hit)
+//   enemy_death    an enemy is beaten (EnemyBasisViewInfo::Die)
+//   button         any button is clicked (engine::Button::AnyClick)
+// Any other part of the game can ask for a sound by name: SoundMgr::Play(SoundMgr::kCoin).
 // Clips are "Sound/<name>.wav" (scripts/gen_sounds.py makes them). The effects go through the
 // voice limit and the per-clip cool-downs of engine::Audio; with no audio backend (no device,
 // --headless) nothing plays. The switches "OpenMusic" and "OpenSound" (SettingsMgr) are read as
@@ -60,6 +62,7 @@ class SoundMgr : public SingletonMonoBehavior<SoundMgr> {
   void OnUnlock(std::span<std::any> objs);
   void OnSceneChange(std::span<std::any> objs);
   void OnExpChange(std::span<std::any> objs);
+  void OnButtonClick();
 
  protected:
   void Start() override;

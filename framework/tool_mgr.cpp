@@ -9,16 +9,77 @@
 #include "engine/core/random.h"
 #include "engine/routine/routine.h"
 #include "framework/co_delegator.h"
+#include "meta/settings_mgr.h"
 #include "refdata/ref_units.h"
 
 namespace pegstorm {
 
+namespace {
+
+// Drops trailing zeros after a point, then a bare point; the first character is never looked at.
+void TrimDecimals(std::string& text) {
+  while (text.size() > 1) {
+    char c = text.back();
+    if (c == '0') {
+      text.pop_back();
+    } else {
+      if (c < '0' || c > '9') text.pop_back();
+      break;
+    }
+  }
+}
+
+// 1.23e15: a mantissa in [1, 10) of up to two decimals. `a` is finite and at least 1.
+std::string Scientific(double a) {
+  int e = static_cast<int>(std::floor(std::log10(a)));
+  double m = a / std::pow(10.0, e);
+  // log10 and the division may land a hair either side of a power of ten
+  if (m >= 10) {
+    m /= 10;
+    ++e;
+  } else if (m < 1) {
+    m *= 10;
+    --e;
+  }
+  std::string text = engine::FormatFixed(m, 2);
+  if (text == "10.00") {  // 9.995 rounds up into the next power
+    text = "1";
+    ++e;
+  }
+  TrimDecimals(text);
+  return text + "e" + std::to_string(e);
+}
+
+// 1,234,567 (or 1,234,567.5 with one decimal): every digit, a comma between thousands.
+std::string Full(double a, int decimals) {
+  std::string text = engine::FormatFixed(a, decimals);
+  std::size_t digits = text.find('.');
+  if (digits == std::string::npos) digits = text.size();
+  for (std::size_t i = digits; i > 3; i -= 3) text.insert(i - 3, 1, ',');
+  return text;
+}
+
+}  // namespace
+
 std::string ToolMgr::ACNum(double num, bool getFloat, int unitCount) const {
+  return ACNum(num, getFloat, unitCount, SettingsMgr::Instance().GetNumberNotation());
+}
+
+std::string ToolMgr::ACNum(double num, bool getFloat, int unitCount,
+                           NumberNotation notation) const {
   // The division loop below never ends for these; a label shows them as plain signs.
   if (std::isnan(num)) return "--";
   if (std::isinf(num)) return num > 0 ? "∞" : "-∞";
 
   const double limit = std::pow(10.0, unitCount);
+  if (notation != NumberNotation::Suffix) {
+    const double a = std::fabs(num);
+    if (a < limit) return engine::FormatFixed(num, getFloat ? 1 : 0);
+    const char* sign = num < 0 ? "-" : "";
+    if (notation == NumberNotation::Scientific) return sign + Scientific(a);
+    return sign + Full(a, getFloat ? 1 : 0);
+  }
+
   if (num < limit) return engine::FormatFixed(num, getFloat ? 1 : 0);
 
   int u = 0;
@@ -32,18 +93,7 @@ std::string ToolMgr::ACNum(double num, bool getFloat, int unitCount) const {
     decimals = static_cast<int>((num - whole) * 10) > 0 ? 1 : 0;
   }
   std::string text = engine::FormatFixed(num, decimals);
-  if (decimals > 0) {
-    // Drop trailing zeros, then a bare point; the first character is never looked at.
-    while (text.size() > 1) {
-      char c = text.back();
-      if (c == '0') {
-        text.pop_back();
-      } else {
-        if (c < '0' || c > '9') text.pop_back();
-        break;
-      }
-    }
-  }
+  if (decimals > 0) TrimDecimals(text);
   return text + GetUnit(u);
 }
 

@@ -4,7 +4,8 @@
 // the platform's rating prompt.
 //
 //   ToolMgr& tool = ToolMgr::Instance();
-//   tool.ACNum(1234, false, 3)        -> "1.23K"  (suffixes from the units table)
+//   tool.ACNum(1234, false, 3)        -> "1.23K"  (suffixes from the units table), or "1.23e3"
+//                                        or "1,234" as the player's notation setting says
 //   tool.GetTimeDesc(125.7f, true)    -> "02:05"
 //   tool.HexToColor("#FF1C26FF")      -> Color(1, 0.11, 0.15, 1)
 //   tool.DelayCallBack([] { ... }, 0.1f)  -> calls back 0.1 s of game time later
@@ -16,6 +17,7 @@
 
 #include "engine/core/math.h"
 #include "engine/routine/fwd.h"
+#include "framework/number_notation.h"
 #include "framework/singleton.h"
 
 namespace pegstorm {
@@ -27,7 +29,15 @@ class ToolMgr : public Singleton<ToolMgr> {
   // zeros and a bare point dropped) and the suffix of the number of divisions (GetUnit). The game
   // always passes getFloat false and unitCount 3: 999 "999", 1234 "1.23K", 2500000 "2.5M".
   // Infinity shows "∞" ("-∞"), NaN "--" (a value a label cannot show otherwise).
+  // That is the game's own notation; the player's setting (SettingsMgr::GetNumberNotation, read
+  // at every call) may ask for another, so every money and price label follows it through here.
   std::string ACNum(double num, bool getFloat, int unitCount) const;
+  // The same in a given notation. Below 10 ^ unitCount all three write the number itself ("#0",
+  // "#0.0" when getFloat). From there on, Scientific writes a mantissa of up to two decimals and
+  // the power of ten ("1.23e15", "1e3"), Full every digit with a comma between thousands
+  // ("1,234,567"); both take a negative number by its size with a minus sign, where the game's
+  // own notation writes every negative number plainly.
+  std::string ACNum(double num, bool getFloat, int unitCount, NumberNotation notation) const;
   // Suffix of 1000 ^ Units: row Units - 1 of the units table when the table holds more than
   // Units rows, else "" (so the table's last row is never shown); "" for Units < 1.
   std::string GetUnit(int Units) const;

@@ -107,6 +107,8 @@ void EventSquareUI::InitMsg() {
                     engine::EventTrigger::Listener::Bind<&EventSquareUI::OnClickUnlock>(this));
   Send::RegisterMsg(SendType::MoneyChange,
                     BroadcastCallBack::Bind<&EventSquareUI::OnMoneyChange>(this));
+  Send::RegisterMsg(SendType::NumberNotationChange,
+                    BroadcastCallBack::Bind<&EventSquareUI::OnNumberNotationChange>(this));
   Send::RegisterMsg(SendType::TutorialChange,
                     BroadcastCallBack::Bind<&EventSquareUI::OnTutorialChange>(this));
   registered_ = true;
@@ -122,6 +124,8 @@ void EventSquareUI::ClearMsg() {
 void EventSquareUI::UnhookBus() {
   Send::UnregisterMsg(SendType::MoneyChange,
                       BroadcastCallBack::Bind<&EventSquareUI::OnMoneyChange>(this));
+  Send::UnregisterMsg(SendType::NumberNotationChange,
+                      BroadcastCallBack::Bind<&EventSquareUI::OnNumberNotationChange>(this));
   Send::UnregisterMsg(SendType::TutorialChange,
                       BroadcastCallBack::Bind<&EventSquareUI::OnTutorialChange>(this));
 }
@@ -139,6 +143,11 @@ void EventSquareUI::OnTutorialChange(SendPayload /*objs*/) {
 
 void EventSquareUI::OnClickUnlock(engine::PointerEventData& /*data*/) {
   if (eventSquareInfo) eventSquareInfo->UnlockEventSquare();
+}
+
+// The player chose another notation: the price is written again.
+void EventSquareUI::OnNumberNotationChange(SendPayload /*objs*/) {
+  Refresh();
 }
 
 }  // namespace pegstorm

@@ -59,7 +59,8 @@ class EventSquareUI {
   void InitMsg();
   void ClearMsg();
 
-  void OnMoneyChange(SendPayload objs);     // locked square: faces and colour again
+  void OnMoneyChange(SendPayload objs);  // locked square: faces and colour again
+  void OnNumberNotationChange(SendPayload objs);
   void OnTutorialChange(SendPayload objs);  // Refresh()
   // Buys the square (the model does nothing when money is short).
   void OnClickUnlock(engine::PointerEventData& data);

@@ -1,10 +1,12 @@
 #include "screens/fly_reward_window.h"
 
 #include "ads/ad_manager.h"
+#include "engine/ui/ui_pointer.h"
 #include "framework/tool_mgr.h"
 #include "framework/util.h"
 #include "pinball/model/ad_mgr.h"
 #include "screens/detail/board_panel.h"
+#include "ui/coin_flight.h"
 #include "ui/vela_msg_tip_window.h"
 #include "ui/window_mgr.h"
 
@@ -122,6 +124,10 @@ void FlyRewardWindow::OnClickClear() {
 
 void FlyRewardWindow::SuccessAdCoin() {
   AdMgr::Instance().GetAdMoney();
+  // the coins fly from the offer's big coin, a fuller spray than an enemy's
+  engine::Vector2 at;
+  if (imgCoinIcon && engine::UiPointer::ScreenPointOf(imgCoinIcon->gameObject(), at))
+    CoinFlight::FromScreen(at, 2 * CoinFlight::kCoinsPerFlight);
   CloseWindow();
 }
 

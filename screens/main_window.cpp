@@ -8,8 +8,10 @@
 #include "pinball/model/ad_mgr.h"
 #include "screens/detail/board_panel.h"
 #include "screens/fly_reward_window.h"
+#include "screens/setting_window.h"
 #include "tutorial/tutorial_finger_view.h"
 #include "tutorial/tutorial_mgr.h"
+#include "ui/window_mgr.h"
 
 namespace pegstorm {
 
@@ -43,6 +45,8 @@ void MainWindow::InitCtrl() {
   engine::GameObject* finger = Child(self, "Finger", kOwner);
   objFinger = finger;
   if (finger) tutorialFinger = std::make_unique<TutorialFingerView>(*this, finger);
+  // the settings button
+  btnSetting = Control<engine::Button>(self, "btnSetting", kOwner, "Button");
 }
 
 void MainWindow::OnPreOpen() {
@@ -64,6 +68,7 @@ void MainWindow::InitMsg() {
   Send::RegisterMsg(SendType::DoubleSpeedTimeChang,
                     BroadcastCallBack::Bind<&MainWindow::OnDoubleSpeedTimeChang>(this));
   if (btnFlyAd) btnFlyAd->onClick += ClickListener::Bind<&MainWindow::OnClickFlyAD>(this);
+  board_panel::Listen(btnSetting, ClickListener::Bind<&MainWindow::OnClickSetting>(this), true);
 }
 
 void MainWindow::ClearMsg() {
@@ -74,6 +79,7 @@ void MainWindow::ClearMsg() {
   Send::UnregisterMsg(SendType::DoubleSpeedTimeChang,
                       BroadcastCallBack::Bind<&MainWindow::OnDoubleSpeedTimeChang>(this));
   if (btnFlyAd) btnFlyAd->onClick -= ClickListener::Bind<&MainWindow::OnClickFlyAD>(this);
+  board_panel::Listen(btnSetting, ClickListener::Bind<&MainWindow::OnClickSetting>(this), false);
 }
 
 void MainWindow::Update() {
@@ -152,6 +158,12 @@ void MainWindow::OnClickFlyAD() {
   if (!objFlyAd) return;
   engine::Tweens::KillTarget(objFlyAd);
   objFlyAd->SetActive(false);
+}
+
+// ---- The settings button
+
+void MainWindow::OnClickSetting() {
+  WindowMgr::Instance().OpenWindow(SettingWindow::kTypeName);
 }
 
 }  // namespace pegstorm

@@ -3,7 +3,8 @@
 // bar, the purchase bar and the upgrade drawer (plain objects on its children "MainTop",
 // "MainBottom" and "Reinforced panel"), the flying reward button ("FlyReward") that crosses the
 // screen while an advertisement reward is on offer, the double-speed indicator
-// ("MainBoost/imgLevel") and the tutorial finger ("Finger", driven by TutorialFingerView).
+// ("MainBoost/imgLevel"), the settings button ("btnSetting": opens SettingWindow) and the tutorial
+// finger ("Finger", driven by TutorialFingerView).
 //
 //   WindowMgr::Instance().OpenWindow<MainWindow>();
 //   MainWindow::Instance()->mainWindowBottomProxy->btnBuyPill;
@@ -47,6 +48,10 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   engine::Text* txtDoubleSpeedTime = nullptr;       // "MainBoost/imgLevel/Text"
   engine::WeakPtr<engine::GameObject> objFinger;    // "Finger"
   std::unique_ptr<TutorialFingerView> tutorialFinger;
+
+  // ---- the settings button: "btnSetting" opens SettingWindow
+  engine::Button* btnSetting = nullptr;
+  void OnClickSetting();
 
   void InitCtrl() override;
   void OnPreOpen() override;

@@ -56,6 +56,8 @@ void MainWindowBottomProxy::InitMsg() {
                       true);
   using CB = BroadcastCallBack;
   Send::RegisterMsg(SendType::MoneyChange, CB::Bind<&MainWindowBottomProxy::OnMoneyChange>(this));
+  Send::RegisterMsg(SendType::NumberNotationChange,
+                    CB::Bind<&MainWindowBottomProxy::OnNumberNotationChange>(this));
   Send::RegisterMsg(SendType::BuyPillar, CB::Bind<&MainWindowBottomProxy::OnBuyPillar>(this));
   Send::RegisterMsg(SendType::BuyCreactBallCount,
                     CB::Bind<&MainWindowBottomProxy::OnBuyBall>(this));
@@ -77,6 +79,8 @@ void MainWindowBottomProxy::ClearMsg() {
                       false);
   using CB = BroadcastCallBack;
   Send::UnregisterMsg(SendType::MoneyChange, CB::Bind<&MainWindowBottomProxy::OnMoneyChange>(this));
+  Send::UnregisterMsg(SendType::NumberNotationChange,
+                      CB::Bind<&MainWindowBottomProxy::OnNumberNotationChange>(this));
   Send::UnregisterMsg(SendType::BuyPillar, CB::Bind<&MainWindowBottomProxy::OnBuyPillar>(this));
   Send::UnregisterMsg(SendType::BuyCreactBallCount,
                       CB::Bind<&MainWindowBottomProxy::OnBuyBall>(this));
@@ -207,6 +211,11 @@ void MainWindowBottomProxy::OnTutorialChange(SendPayload) {
 
 void MainWindowBottomProxy::OnUnlockMouth(SendPayload) {
   if (pinballInfo) RefreshBall();
+}
+
+// The player chose another notation: the price is written again.
+void MainWindowBottomProxy::OnNumberNotationChange(SendPayload /*objs*/) {
+  RefResh();
 }
 
 }  // namespace pegstorm

@@ -64,6 +64,7 @@ class MainWindowBottomProxy {
   void ShowMaxPillTip();
 
   void OnMoneyChange(SendPayload objs);
+  void OnNumberNotationChange(SendPayload objs);
   void OnBuyPillar(SendPayload objs);
   void OnBuyBall(SendPayload objs);
   void OnAdUnlockCreactBallChange(SendPayload objs);

@@ -87,6 +87,8 @@ void MainWindowExtendProxy::InitMsg() {
   Send::RegisterMsg(SendType::UpdataMainWindowExtend,
                     BroadcastCallBack::Bind<&P::OnUpdataMainWindowExtend>(this));
   Send::RegisterMsg(SendType::MoneyChange, BroadcastCallBack::Bind<&P::OnMoneyChange>(this));
+  Send::RegisterMsg(SendType::NumberNotationChange,
+                    BroadcastCallBack::Bind<&P::OnNumberNotationChange>(this));
   Send::RegisterMsg(SendType::TutorialChange, BroadcastCallBack::Bind<&P::OnTutorialChange>(this));
 }
 
@@ -100,6 +102,8 @@ void MainWindowExtendProxy::ClearMsg() {
   Send::UnregisterMsg(SendType::UpdataMainWindowExtend,
                       BroadcastCallBack::Bind<&P::OnUpdataMainWindowExtend>(this));
   Send::UnregisterMsg(SendType::MoneyChange, BroadcastCallBack::Bind<&P::OnMoneyChange>(this));
+  Send::UnregisterMsg(SendType::NumberNotationChange,
+                      BroadcastCallBack::Bind<&P::OnNumberNotationChange>(this));
   Send::UnregisterMsg(SendType::TutorialChange,
                       BroadcastCallBack::Bind<&P::OnTutorialChange>(this));
 }
@@ -243,6 +247,11 @@ void MainWindowExtendProxy::OnMoneyChange(SendPayload) {
 
 void MainWindowExtendProxy::OnTutorialChange(SendPayload) {
   ShowTab();
+}
+
+// The player chose another notation: the price is written again.
+void MainWindowExtendProxy::OnNumberNotationChange(SendPayload /*objs*/) {
+  RefResh();
 }
 
 }  // namespace pegstorm

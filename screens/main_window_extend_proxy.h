@@ -90,6 +90,7 @@ class MainWindowExtendProxy {
 
   void OnUpdataMainWindowExtend(SendPayload objs);
   void OnMoneyChange(SendPayload objs);
+  void OnNumberNotationChange(SendPayload objs);
   void OnTutorialChange(SendPayload objs);
 
  private:

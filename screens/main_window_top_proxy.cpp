@@ -37,6 +37,8 @@ void MainWindowTopProxy::OnPreOpen() {
 void MainWindowTopProxy::InitMsg() {
   Send::RegisterMsg(SendType::MoneyChange,
                     BroadcastCallBack::Bind<&MainWindowTopProxy::OnMoneyChange>(this));
+  Send::RegisterMsg(SendType::NumberNotationChange,
+                    BroadcastCallBack::Bind<&MainWindowTopProxy::OnNumberNotationChange>(this));
   Send::RegisterMsg(SendType::ExpChange,
                     BroadcastCallBack::Bind<&MainWindowTopProxy::OnExpChange>(this));
   Send::RegisterMsg(SendType::EnemyCountChange,
@@ -46,6 +48,8 @@ void MainWindowTopProxy::InitMsg() {
 void MainWindowTopProxy::ClearMsg() {
   Send::UnregisterMsg(SendType::MoneyChange,
                       BroadcastCallBack::Bind<&MainWindowTopProxy::OnMoneyChange>(this));
+  Send::UnregisterMsg(SendType::NumberNotationChange,
+                      BroadcastCallBack::Bind<&MainWindowTopProxy::OnNumberNotationChange>(this));
   Send::UnregisterMsg(SendType::ExpChange,
                       BroadcastCallBack::Bind<&MainWindowTopProxy::OnExpChange>(this));
   Send::UnregisterMsg(SendType::EnemyCountChange,
@@ -94,6 +98,11 @@ int MainWindowTopProxy::CurrentEnemyCount() {
   // the stored count before that.
   if (EnemyMgr::Exists()) return EnemyMgr::Instance().EnemyCount();
   return LocalSave::GetInt(kEnemyCountKey, 1);
+}
+
+// The player chose another notation: the money is written again, where a count-up stands.
+void MainWindowTopProxy::OnNumberNotationChange(SendPayload /*objs*/) {
+  if (txtMoney) txtMoney->SetText(ToolMgr::Instance().ACNum(lastMoney, false, 3));
 }
 
 }  // namespace pegstorm

@@ -39,7 +39,8 @@ class MainWindowTopProxy {
   // Money, "Level:{0}", the experience fill and the enemy count from the models.
   void RefRest();
 
-  void OnMoneyChange(SendPayload objs);       // [0] float money: counts the label up
+  void OnMoneyChange(SendPayload objs);  // [0] float money: counts the label up
+  void OnNumberNotationChange(SendPayload objs);
   void OnExpChange(SendPayload objs);         // [0] int level, [1] float fill
   void OnEnemyCountChange(SendPayload objs);  // [0] int count
 

@@ -66,6 +66,8 @@ void MouthUnlockUi::InitMsg() {
     b->onClick += ClickListener::Bind<&MouthUnlockUi::OnClickUnlock>(this);
   Send::RegisterMsg(SendType::MoneyChange,
                     BroadcastCallBack::Bind<&MouthUnlockUi::OnMoneyChange>(this));
+  Send::RegisterMsg(SendType::NumberNotationChange,
+                    BroadcastCallBack::Bind<&MouthUnlockUi::OnNumberNotationChange>(this));
   Send::RegisterMsg(SendType::UnlockMouth,
                     BroadcastCallBack::Bind<&MouthUnlockUi::OnUnlockMouth>(this));
   Send::RegisterMsg(SendType::TutorialChange,
@@ -83,6 +85,8 @@ void MouthUnlockUi::CleraMsg() {
 void MouthUnlockUi::UnhookBus() {
   Send::UnregisterMsg(SendType::MoneyChange,
                       BroadcastCallBack::Bind<&MouthUnlockUi::OnMoneyChange>(this));
+  Send::UnregisterMsg(SendType::NumberNotationChange,
+                      BroadcastCallBack::Bind<&MouthUnlockUi::OnNumberNotationChange>(this));
   Send::UnregisterMsg(SendType::UnlockMouth,
                       BroadcastCallBack::Bind<&MouthUnlockUi::OnUnlockMouth>(this));
   Send::UnregisterMsg(SendType::TutorialChange,
@@ -106,6 +110,11 @@ void MouthUnlockUi::OnTutorialChange(SendPayload /*objs*/) {
 
 void MouthUnlockUi::OnClickUnlock() {
   if (pinballMouthInfo) pinballMouthInfo->UnlockMouth();
+}
+
+// The player chose another notation: the price is written again.
+void MouthUnlockUi::OnNumberNotationChange(SendPayload /*objs*/) {
+  RefRest();
 }
 
 }  // namespace pegstorm

@@ -48,7 +48,8 @@ class MouthUnlockUi {
   void InitMsg();
   void CleraMsg();
 
-  void OnMoneyChange(SendPayload objs);     // faces and colour again
+  void OnMoneyChange(SendPayload objs);  // faces and colour again
+  void OnNumberNotationChange(SendPayload objs);
   void OnUnlockMouth(SendPayload objs);     // [0] int launcher: its own hides the tag
   void OnTutorialChange(SendPayload objs);  // RefRest()
   // Buys the launcher (the model does nothing when money is short).

@@ -66,6 +66,8 @@ void PillUnlockUi::InitMsg() {
                     engine::EventTrigger::Listener::Bind<&PillUnlockUi::OnClickUnlock>(this));
   Send::RegisterMsg(SendType::MoneyChange,
                     BroadcastCallBack::Bind<&PillUnlockUi::OnMoneyChange>(this));
+  Send::RegisterMsg(SendType::NumberNotationChange,
+                    BroadcastCallBack::Bind<&PillUnlockUi::OnNumberNotationChange>(this));
   registered_ = true;
 }
 
@@ -79,6 +81,8 @@ void PillUnlockUi::ClearMsg() {
 void PillUnlockUi::UnhookBus() {
   Send::UnregisterMsg(SendType::MoneyChange,
                       BroadcastCallBack::Bind<&PillUnlockUi::OnMoneyChange>(this));
+  Send::UnregisterMsg(SendType::NumberNotationChange,
+                      BroadcastCallBack::Bind<&PillUnlockUi::OnNumberNotationChange>(this));
 }
 
 void PillUnlockUi::OnMoneyChange(SendPayload /*objs*/) {
@@ -89,6 +93,11 @@ void PillUnlockUi::OnMoneyChange(SendPayload /*objs*/) {
 
 void PillUnlockUi::OnClickUnlock(engine::PointerEventData& /*data*/) {
   if (pillInfo) pillInfo->PillUnlock(false);
+}
+
+// The player chose another notation: the price is written again.
+void PillUnlockUi::OnNumberNotationChange(SendPayload /*objs*/) {
+  Refresh();
 }
 
 }  // namespace pegstorm

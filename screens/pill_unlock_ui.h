@@ -50,6 +50,7 @@ class PillUnlockUi {
   void ClearMsg();
 
   void OnMoneyChange(SendPayload objs);  // faces and colour again
+  void OnNumberNotationChange(SendPayload objs);
   // Buys the slot (the model does nothing when money is short).
   void OnClickUnlock(engine::PointerEventData& data);
 

@@ -22,10 +22,4 @@ class RatingWindow : public BaseWindowWrapper<RatingWindow> {
   void OnclickNoLike();   // close
 };
 
-// SettingWindow: a window with the base behaviour only; nothing in the game opens it yet.
-class SettingWindow : public BaseWindowWrapper<SettingWindow> {
- public:
-  static constexpr const char* kTypeName = "SettingWindow";
-};
-
 }  // namespace pegstorm

@@ -81,6 +81,8 @@ void UnlockFloorUi::InitMsg() {
     b->onClick += ClickListener::Bind<&UnlockFloorUi::OnClickAdUnlock>(this);
   Send::RegisterMsg(SendType::MoneyChange,
                     BroadcastCallBack::Bind<&UnlockFloorUi::OnMoneyChange>(this));
+  Send::RegisterMsg(SendType::NumberNotationChange,
+                    BroadcastCallBack::Bind<&UnlockFloorUi::OnNumberNotationChange>(this));
   Send::RegisterMsg(SendType::AdUnlockFloorChange,
                     BroadcastCallBack::Bind<&UnlockFloorUi::OnAdUnlockFloorChange>(this));
   Send::RegisterMsg(SendType::UnlockFloor,
@@ -106,6 +108,8 @@ void UnlockFloorUi::UnhookButtons() {
 void UnlockFloorUi::UnhookBus() {
   Send::UnregisterMsg(SendType::MoneyChange,
                       BroadcastCallBack::Bind<&UnlockFloorUi::OnMoneyChange>(this));
+  Send::UnregisterMsg(SendType::NumberNotationChange,
+                      BroadcastCallBack::Bind<&UnlockFloorUi::OnNumberNotationChange>(this));
   Send::UnregisterMsg(SendType::AdUnlockFloorChange,
                       BroadcastCallBack::Bind<&UnlockFloorUi::OnAdUnlockFloorChange>(this));
   Send::UnregisterMsg(SendType::UnlockFloor,
@@ -163,6 +167,11 @@ void UnlockFloorUi::SuccessAD() {
   // is up: money earned meanwhile may have bought the floor already. Unlocking it again would
   // announce the same floor twice (and restart the offer's cool-down for nothing).
   if (floorInfo && !floorInfo->IsUnlock()) floorInfo->UnlockFloor(true);
+}
+
+// The player chose another notation: the price is written again.
+void UnlockFloorUi::OnNumberNotationChange(SendPayload /*objs*/) {
+  Refresh();
 }
 
 }  // namespace pegstorm

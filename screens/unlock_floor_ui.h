@@ -53,7 +53,8 @@ class UnlockFloorUi {
   void InitMsg();
   void ClearMsg();
 
-  void OnMoneyChange(SendPayload objs);          // offers, faces and colour again
+  void OnMoneyChange(SendPayload objs);  // offers, faces and colour again
+  void OnNumberNotationChange(SendPayload objs);
   void OnAdUnlockFloorChange(SendPayload objs);  // offers and colour again
   void OnUnlockFloor(SendPayload objs);          // [0] int floor: its own hides it for good
   void OnTutorialChange(SendPayload objs);       // Refresh()

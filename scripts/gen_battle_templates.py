@@ -736,9 +736,15 @@ def dagger():
 
 
 # --- floating texts ----------------------------------------------------------------------------
+# bold with a dark rim, readable over every backdrop (sky, sand, snow)
+def outline(width=2.2):
+    return comp("Outline", effectColor=[0.07, 0.05, 0.12, 0.9], effectDistance=[width, width])
+
+
 def label(value, size, color, pos=(0, 0, -0.5)):
     return node("number", list(pos), [comp("RichText", text=value, fontSize=size, color=color,
-                                           alignment="MiddleCenter", raycastTarget=False)])
+                                           fontStyle="Bold", alignment="MiddleCenter",
+                                           raycastTarget=False), outline()])
 
 
 def gold_text():
@@ -757,7 +763,8 @@ def state_text():
     return node("state", layer=PINBALL, children=[
         node("number", [0.14, 0, -0.3], layer=PINBALL,
              comps=[comp("RichText", text="0", fontSize=24, color=[1, 1, 1, 1],
-                         alignment="MiddleCenter", raycastTarget=False)]),
+                         fontStyle="Bold", alignment="MiddleCenter", raycastTarget=False),
+                    outline(1.6)]),
         node("Image", [-0.16, 0, -0.3], layer=PINBALL, scale=[0.28, 0.28, 1],
              comps=[comp("SpriteRenderer", sprite="Atlas/UI/sword", sortingOrder=40)]),
     ])

@@ -203,10 +203,16 @@ def pillar():
                                fontStyle="Bold", alignment="MiddleCenter", raycastTarget=False),
                           comp("Outline", effectColor=[0.05, 0.04, 0.1, 0.85],
                                effectDistance=[1.2, 1.2])]),
+                    # the merge's burst: a wide gold ring with a quicker white one inside it
                     node("Synthesis", comps=[comp("ParticleSystem", duration=0.5, loop=False,
                                                   playOnAwake=False, startLifetime=0.5,
                                                   startColor=[1, 0.85, 0.3, 1],
-                                                  startSize=0.06)]),
+                                                  startSize=0.14)],
+                         children=[node("Ring", comps=[comp("ParticleSystem", duration=0.35,
+                                                            loop=False, playOnAwake=False,
+                                                            startLifetime=0.35,
+                                                            startColor=[1, 1, 1, 0.95],
+                                                            startSize=0.08)])]),
                     node("LootRay", comps=[comp("ParticleSystem", duration=0.3, loop=False,
                                                 playOnAwake=False, startLifetime=0.3,
                                                 startColor=[1, 1, 1, 0.9], startSize=0.04)]),
@@ -270,6 +276,11 @@ def launcher(index, x, rot):
     return node(f"Exit_{index}", [x, LAUNCHER_Y, 0],
                 [mesh("Polygon", points=mouth, material="Exit")],
                 [node("CreactBallPoint", [0, -0.3, 0], rot=rot),
+                 # shading, rim and throat over the shape (art/board/launcher.svg, drawn at twice
+                 # the atlas's scale, so crisp at 1080 x 1920)
+                 node("Art", [0, 0, -0.01], scale=[0.5, 0.5, 1],
+                      comps=[comp("SpriteRenderer", sprite="Atlas/Board/launcher",
+                                  sortingOrder=1)]),
                  panel("unlock", [0, 0.02, -0.1], [110, 36],
                        price_tag_children(110, 36, button_on="No", label_size=22),
                        active=False)])
@@ -326,6 +337,10 @@ def square(k):
                                  node("Face", comps=[mesh("Polygon", points=face,
                                                           color=[0.08, 0.09, 0.13, 0.55],
                                                           order=-1)]),
+                                 # the walls' shading and rims (art/board/cup.svg)
+                                 node("Art", [0, 0, -0.01], scale=[0.5, 0.5, 1],
+                                      comps=[comp("SpriteRenderer", sprite="Atlas/Board/cup",
+                                                  sortingOrder=1)]),
                                  node("Trigger", [0, -0.08, 0], tag="EventSquare",
                                       comps=[comp("BoxCollider", isTrigger=True,
                                                   size=[SQUARE_W - 0.15, 0.3]),

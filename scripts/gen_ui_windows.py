@@ -219,10 +219,25 @@ def finger():
                 active=False)
 
 
+def setting_button():
+    # under the enemy counter, at the right edge: opens the settings window
+    return node("btnSetting", [rect((84, 84), (318, -150), anchor=(0.5, 1)),
+                               image("button_round", DARK, raycast=True), button()], [
+        icon("imgIcon", "gear", 60),
+    ])
+
+
+def coin_flight(coins=20):
+    # the coins that fly to the money counter (ui/coin_flight.h), over the bars, under the finger
+    return node("CoinFlight", [rect(None, stretch=True), {"type": "CoinFlight"}],
+                [icon("coin", "coin", 46, active=False) for _ in range(coins)])
+
+
 def main_window():
-    return window("MainWindow", {"windowType": "Normal", "group": 2},
-                  [top_bar(), upgrade_drawer(), purchase_bar(), fly_reward(), boost_tip(),
-                   finger()])
+    children = [top_bar(), upgrade_drawer(), purchase_bar(), fly_reward(), boost_tip()]
+    children.append(setting_button())
+    children += [coin_flight(), finger()]  # the finger last: it points above everything else
+    return window("MainWindow", {"windowType": "Normal", "group": 2}, children)
 
 # --- pop-ups -------------------------------------------------------------------------------------
 
@@ -266,12 +281,29 @@ def rating_window():
     return window("RatingWindow", POPUP, [bg])
 
 
+SETTING_ROWS = [("Music", "Music"), ("Sound", "Sound effects"), ("Vibration", "Vibration"),
+                ("Offline", "Offline earnings"), ("Notation", "Numbers"),
+                ("PauseOnFocus", "Pause when away")]
+
+
+def setting_row(name, caption, y):
+    # a switch's face is green or grey as the game sets it; the notation, a choice of three, blue
+    face = BLUE if name == "Notation" else GREEN
+    return node(name, [rect((520, 92), (0, y)), image("button", PANEL_ROW)], [
+        label("txtName", caption, 30, (300, 44), (-95, 0), align="MiddleLeft"),
+        node("btnSwitch", [rect((180, 70), (160, 0)), image("button", face, raycast=True),
+                           button()], [label("txtState", "On", 30, (170, 44))]),
+    ])
+
+
 def setting_window():
-    bg = node("imgBG", [rect((580, 380), (0, 0)), image("panel", PANEL, raycast=True)], [
-        icon("imgIcon", "gear", 90, (0, 110)),
-        label("txtTitle", "Settings", 44, (400, 56), (0, 20), GOLD_TEXT),
-        label("txtBody", "Your progress is saved as you play.", 28, (520, 40), (0, -60)),
-        label("txtHint", "Tap outside to close", 24, (520, 34), (0, -130), [0.75, 0.75, 0.85, 1]),
+    rows = [setting_row(n, c, 290 - 104 * i) for i, (n, c) in enumerate(SETTING_ROWS)]
+    bg = node("imgBG", [rect((580, 900), (0, 0)), image("panel", PANEL, raycast=True)], [
+        icon("imgIcon", "gear", 72, (-150, 385)),
+        label("txtTitle", "Settings", 44, (300, 56), (10, 385), GOLD_TEXT),
+        *rows,
+        label("txtBody", "Esc or P pauses the game.", 26, (520, 36), (0, -330)),
+        label("txtHint", "Tap outside to close", 24, (520, 34), (0, -385), [0.75, 0.75, 0.85, 1]),
     ])
     return window("SettingWindow", POPUP, [bg])
 

@@ -1,7 +1,8 @@
 #pragma once
 // PressedLook: shows that a button is held. While the Button on the same object is pressed, the
-// Image on that object is drawn a shade darker; on release (or when the button is disabled) its
-// colour comes back as it was. A colour the game sets while the button is held stands.
+// Image on that object is drawn a shade darker and the button sinks to kPressScale of its size;
+// on release it springs back (kReleaseSeconds) and its colour comes back as it was (at once when
+// the button is disabled). A colour or a size the game sets while the button is held stands.
 //
 //   {"type": "Button"}, {"type": "PressedLook"}     (in a window template)
 
@@ -18,7 +19,9 @@ namespace pegstorm {
 class PressedLook : public engine::Behaviour {
  public:
   static constexpr const char* kTypeName = "PressedLook";
-  static constexpr float kShade = 0.78f;  // the pressed face's brightness
+  static constexpr float kShade = 0.78f;       // the pressed face's brightness
+  static constexpr float kPressScale = 0.92f;  // the held button's size
+  static constexpr float kReleaseSeconds = 0.12f;
 
   bool shown() const { return shown_; }
 
@@ -27,9 +30,11 @@ class PressedLook : public engine::Behaviour {
   void OnDisable() override;
 
  private:
-  void Show(bool pressed);
+  void Show(bool pressed, bool animate);
   bool shown_ = false;
-  engine::Color before_{};   // the colour the pressed face replaced
+  engine::Vector3 size_{1, 1, 1};         // the scale the pressed size replaced
+  engine::Vector3 pressedSize_{1, 1, 1};  // the pressed size as set
+  engine::Color before_{};                // the colour the pressed face replaced
   engine::Color pressed_{};  // the pressed face as set (a change meanwhile is the game's)
 };
 

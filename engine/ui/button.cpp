@@ -18,8 +18,14 @@ bool Button::IsInteractable() const {
   return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
 }
 
+Event<>& Button::AnyClick() {
+  static Event<> any;
+  return any;
+}
+
 void Button::OnPointerClick(PointerEventData& e) {
   if (e.button != 0 || !IsInteractable()) return;
+  AnyClick().Invoke();
   onClick.Invoke();
 }
 

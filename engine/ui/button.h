@@ -26,6 +26,10 @@ class Button : public Behaviour,
   Event<> onClick;
   bool interactable = true;
 
+  // Every button's click, heard in one place before the button's own listeners (the game's click
+  // sound). Lives as long as the program; a receiver removes itself before it goes.
+  static Event<>& AnyClick();
+
   // Own flag, active and enabled, and every canvas group above allows interaction.
   bool IsInteractable() const;
   // While the pointer is held on it / over it (for drawing a pressed or highlighted face).

@@ -27,6 +27,7 @@ namespace {
 constexpr const char* kOwner = "PillerViewInfo";
 constexpr float kTakenScale = 0.6f;
 constexpr float kScaleSeconds = 0.15f;
+constexpr float kFlashLight = 0.75f;  // how far towards white a hit lights the peg
 // The dragged pillar floats in front of the board plane, inside the walls, never above the top
 // floor's band nor below the lowest open floor (at least two floors' worth of room).
 constexpr float kDragZ = -0.8f;
@@ -92,6 +93,7 @@ PillerViewInfo::PillerViewInfo(engine::GameObject* item, PillView* slot)
 PillerViewInfo::~PillerViewInfo() {
   ClearMsg();
   scaleTween_.Kill();
+  flashTween_.Kill();
 }
 
 void PillerViewInfo::InitMsg() {
@@ -143,9 +145,16 @@ void PillerViewInfo::RefResh() {
     // the level's colour, lit from the upper left (the template's radial gradient) to a deeper
     // rim of the same hue
     const engine::Color c = PegColour(level);
-    peg->color = engine::Color::Lerp(c, engine::Color::white(), 0.2f);
+    face_ = engine::Color::Lerp(c, engine::Color::white(), 0.2f);
     peg->style.gradientColor = {c.r * 0.62f, c.g * 0.62f, c.b * 0.62f, 1};
+    ApplyColour();
   }
+}
+
+void PillerViewInfo::ApplyColour() {
+  if (!ItemGo) return;
+  if (auto* peg = ItemGo->GetComponent<engine::MeshRenderer>())
+    peg->color = engine::Color::Lerp(face_, engine::Color::white(), kFlashLight * flash_);
 }
 
 void PillerViewInfo::OnPillChange(SendPayload objs) {
@@ -267,11 +276,30 @@ void PillerViewInfo::PutAnimator() {
 
 void PillerViewInfo::PlayCollideFx() {
   if (parCollide) parCollide->Play();
+  Flash();
   SoundMgr::Play(SoundMgr::kPillarHit);
+}
+
+void PillerViewInfo::Flash() {
+  // Restarted by every hit, so a peg under a stream of balls stays lit. A float tween bound to
+  // the peg's object: it ends with the object, and never touches the collider.
+  if (!ItemGo) return;
+  flashTween_.Kill();
+  flash_ = 1;
+  ApplyColour();
+  flashTween_ = engine::Tweens::To(
+                    ItemGo, [this] { return flash_; },
+                    [this](float v) {
+                      flash_ = v;
+                      ApplyColour();
+                    },
+                    0.0f, kFlashSeconds)
+                    .SetEase(engine::Ease::OutQuad);
 }
 
 void PillerViewInfo::PlaySynthesisFx() {
   if (parSynthesis) parSynthesis->Play();
+  Flash();
   SoundMgr::Play(SoundMgr::kMerge);
 }
 

@@ -57,14 +57,26 @@ class PillerViewInfo {
   void OnCollisionEnterAction(engine::GameObject* other);  // does nothing
   void TakeAnimator();
   void PutAnimator();
+  // A hit: the peg lights up and fades back to its level's colour (kFlashSeconds), the sparks
+  // fly and the tick sounds. A merge: the burst, the same light and the merge's sound.
   void PlayCollideFx();
   void PlaySynthesisFx();
+  // How lit the peg is by its last hit (1 at the hit, 0 when faded).
+  float flash() const { return flash_; }
+  static constexpr float kFlashSeconds = 0.18f;
 
  private:
   // Ends a drag: isMove off and the board camera back to drag scrolling.
   void EndDrag();
+  // Lights the peg at once and fades it back over kFlashSeconds.
+  void Flash();
+  // The level's colour mixed with the hit's light.
+  void ApplyColour();
 
-  engine::Tween scaleTween_;                            // the pick-up or put-down running now
+  engine::Tween scaleTween_;  // the pick-up or put-down running now
+  engine::Tween flashTween_;  // the last hit's light fading
+  float flash_ = 0;
+  engine::Color face_{1, 1, 1, 1};                      // the level's colour, unlit
   engine::WeakPtr<BehaviouCollideTrigger> triggerRef_;  // the record may outlive the scene
 };
 

@@ -313,9 +313,10 @@ TEST(SendTypeEnum, NamesAndValuesRoundTrip) {
   EXPECT_EQ(static_cast<int>(SendType::ShowFlyAD), 38);
   EXPECT_EQ(static_cast<int>(SendType::DoubleSpeedTimeChang), 39);
   EXPECT_EQ(EnumName(SendType{0}), "");
-  EXPECT_EQ(EnumName(SendType{43}), "");
+  EXPECT_EQ(EnumName(SendType{43}), "NumberNotationChange");
+  EXPECT_EQ(EnumName(SendType{44}), "");
   std::set<std::string_view> names;
-  for (int v = 1; v <= 42; ++v) {
+  for (int v = 1; v <= 43; ++v) {
     std::string_view n = EnumName(static_cast<SendType>(v));
     ASSERT_FALSE(n.empty()) << v;
     names.insert(n);
@@ -323,7 +324,7 @@ TEST(SendTypeEnum, NamesAndValuesRoundTrip) {
     ASSERT_TRUE(EnumParse(n, back)) << n;
     EXPECT_EQ(static_cast<int>(back), v);
   }
-  EXPECT_EQ(names.size(), 42u);
+  EXPECT_EQ(names.size(), 43u);
 }
 
 TEST(SendTypeEnum, ParseIgnoresCaseAndRejectsTheRest) {

@@ -1,7 +1,8 @@
 // What a scripted minute of the whole game asks the sound output for, through a recording backend:
-// the board's own sounds in the order they happen, the limits applied (never more voices than the
-// limit, never the same clip inside its cool-down, far fewer pillar ticks than pillar hits), and
-// the two switches: sound effects off silences them, music off stops the music.
+// the board's and the battle's sounds in the order they happen, one click for one button press, the
+// limits applied (never more voices than the limit, never the same clip inside its cool-down, far
+// fewer pillar ticks than pillar hits), and the two switches: sound effects off silences them,
+// music off stops the music.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -21,6 +22,8 @@
 #include "engine/scene/scene.h"
 #include "engine/store/store.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_pointer.h"
 #include "framework/component_types.h"
 #include "framework/singleton.h"
 #include "framework/sound_mgr.h"
@@ -31,6 +34,7 @@
 #include "refdata/ref_data_mgr.h"
 #include "refdata/ref_floor_data.h"
 #include "refdata/ref_pill_data.h"
+#include "screens/main_window.h"
 #include "tests/support/recording_audio.h"
 #include "tests/support/temp_store.h"
 
@@ -46,6 +50,7 @@ void TearDownWorld() {
   engine::Application::Reset();
   engine::Physics::Reset();
   engine::Audio::Reset();
+  engine::EventSystem::Reset();
 }
 
 // Four open floors with pillars, the three launchers, the tutorial done.
@@ -77,18 +82,36 @@ TEST(SoundMgrTest, AScriptedMinuteAsksForTheBoardsSoundsWithinTheLimits) {
   engine::Screen::SetSize(540, 960);
   ASSERT_TRUE(engine::Scene::Load("Scenes/Main"));
   BeforeFirstFrame();
+  // the pointer's samples are handled at the input step, as the window's loop does
+  engine::Application::GetSlots().input = [] { engine::EventSystem::Step(); };
 
-  // the script, by second: money earned at 20 s; effects off from 40 s; music off from 50 s
-  double mutedAt = -1;
-  for (int frame = 1; frame <= 3000; ++frame) {     // 60 s of 0.02 s frames
+  // the script, by second: money earned at 20 s; the pillar button pressed at 30 s; effects off
+  // from 40 s; music off from 50 s
+  double mutedAt = -1, pressedFrom = -1, pressedTo = -1;
+  int frame = 1;
+  auto step = [&] {
     rec.now = engine::Time::UnscaledTime() + 0.02;  // the time inside the coming frame
+    engine::Application::Frame(0.02f);
+    ++frame;
+  };
+  while (frame <= 3000) {  // 60 s of 0.02 s frames
     if (frame == 1000) CurrencyMgr::Instance().AddMoney(25);
+    if (frame == 1500) {
+      ASSERT_NE(MainWindow::Instance(), nullptr);
+      engine::Transform* buy =
+          MainWindow::Instance()->transform().Find("MainBottom/btn Pillars/imgBG");
+      ASSERT_NE(buy, nullptr);
+      pressedFrom = engine::Time::UnscaledTime();
+      ASSERT_NE(engine::UiPointer::Click(buy->gameObject(), step), nullptr);
+      pressedTo = engine::Time::UnscaledTime();
+      continue;
+    }
     if (frame == 2000) {
       SettingsMgr::Instance().SetOpenSound(false);
-      mutedAt = rec.now;
+      mutedAt = engine::Time::UnscaledTime() + 0.02;
     }
     if (frame == 2500) SettingsMgr::Instance().SetOpenMusic(false);
-    engine::Application::Frame(0.02f);
+    step();
   }
   const std::int64_t pillarHits = PinballViewMgr::Instance().pinballView
                                       ? PinballViewMgr::Instance().pinballView->pillarHitCount
@@ -105,6 +128,16 @@ TEST(SoundMgrTest, AScriptedMinuteAsksForTheBoardsSoundsWithinTheLimits) {
   EXPECT_GT(heard["pillar_hit"], 10);
   EXPECT_GT(heard["launch"], 10);
   EXPECT_GE(heard["coin"], 1);
+  // the battle: the hero's weapons strike the front enemy and beat some
+  EXPECT_GT(heard["enemy_hit"], 0);
+  EXPECT_GT(heard["enemy_death"], 0);
+  // one press, one click, inside the frames of the press
+  ASSERT_EQ(heard["button"], 1);
+  for (const auto& e : effects)
+    if (e.what == "button") {
+      EXPECT_GT(e.time, pressedFrom);
+      EXPECT_LE(e.time, pressedTo + 1e-9);
+    }
   // a busy board makes no din: most pillar hits go unheard (their ticks keep a cool-down)
   EXPECT_LT(heard["pillar_hit"], pillarHits / 2);
   // the limits, replayed over the record

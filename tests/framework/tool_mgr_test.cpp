@@ -15,8 +15,10 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/scene.h"
 #include "framework/time_mgr.h"
+#include "meta/settings_mgr.h"
 #include "refdata/d2_table_mgr.h"
 #include "refdata/ref_units.h"
+#include "tests/support/temp_store.h"
 
 namespace pegstorm {
 namespace {
@@ -79,6 +81,51 @@ TEST_F(ToolMgrTest, ACNumOfInfinityAndNaNIsAReadableSign) {
   EXPECT_EQ(tool.ACNum(-std::numeric_limits<double>::infinity(), false, 3), "-∞");
   EXPECT_EQ(tool.ACNum(std::nan(""), false, 3), "--");
   EXPECT_EQ(tool.ACNum(static_cast<double>(std::numeric_limits<float>::infinity()), true, 3), "∞");
+}
+
+TEST_F(ToolMgrTest, ACNumWritesEachNotationOverTheEdges) {
+  Units({"K", "M", "B", "T", "aa", "ab", "ac", "ad", "ae", "af", "ag", "ah", "ai", "aj"});
+  const double inf = std::numeric_limits<double>::infinity();
+  const double fmax = std::numeric_limits<float>::max();  // money's ceiling, 3.4028235e38
+  struct Case {
+    double num;
+    const char* suffix;
+    const char* scientific;
+    const char* full;
+  } cases[] = {
+      {0, "0", "0", "0"},
+      {999, "999", "999", "999"},
+      {999.6, "1000", "1000", "1000"},  // below the limit every notation rounds the same
+      {1000, "1K", "1e3", "1,000"},
+      {1234, "1.23K", "1.23e3", "1,234"},
+      {9995, "9.99K", "9.99e3", "9,995"},   // 9.995 is 9.99499.. in binary
+      {999999, "1000K", "1e6", "999,999"},  // the mantissa's rounding carries into the power
+      {123456789, "123.5M", "1.23e8", "123,456,789"},
+      {1e15, "1aa", "1e15", "1,000,000,000,000,000"},
+      {fmax, "340.3ah", "3.4e38", "340,282,346,638,528,859,811,704,183,484,516,925,440"},
+      {-5, "-5", "-5", "-5"},
+      {-5000, "-5000", "-5e3", "-5,000"},
+      {inf, "∞", "∞", "∞"},
+      {-inf, "-∞", "-∞", "-∞"},
+      {std::nan(""), "--", "--", "--"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tool.ACNum(c.num, false, 3, NumberNotation::Suffix), c.suffix) << c.num;
+    EXPECT_EQ(tool.ACNum(c.num, false, 3, NumberNotation::Scientific), c.scientific) << c.num;
+    EXPECT_EQ(tool.ACNum(c.num, false, 3, NumberNotation::Full), c.full) << c.num;
+  }
+  EXPECT_EQ(tool.ACNum(1234.56, true, 3, NumberNotation::Full), "1,234.6");
+  EXPECT_EQ(tool.ACNum(12.34, true, 3, NumberNotation::Scientific), "12.3");
+}
+
+TEST_F(ToolMgrTest, ACNumFollowsThePlayersNotationSetting) {
+  Units({"K", "M", "B", "T"});
+  engine::test::TempStore save;
+  EXPECT_EQ(tool.ACNum(1234, false, 3), "1.23K");  // nothing stored: the game's own
+  SettingsMgr::Instance().SetNumberNotation(NumberNotation::Scientific);
+  EXPECT_EQ(tool.ACNum(1234, false, 3), "1.23e3");
+  SettingsMgr::Instance().SetNumberNotation(NumberNotation::Full);
+  EXPECT_EQ(tool.ACNum(1234, false, 3), "1,234");
 }
 
 TEST_F(ToolMgrTest, GetUnitReadsRowUnitsMinusOne) {

@@ -8,6 +8,7 @@
 #include "framework/send.h"
 #include "framework/singleton.h"
 #include "meta/grade_mgr.h"
+#include "meta/settings_mgr.h"
 #include "meta/shop_mgr.h"
 #include "meta/sign_mgr.h"
 #include "meta/task_mgr.h"
@@ -97,6 +98,44 @@ TEST_F(MetaTest, TaskValueChangeWithoutAKindDoesNotFail) {
   TaskMgr::Instance().TaskValueChange();  // empty payload
   Send::SendMsg(SendType::TaskValueChange, TaskType::BestScore);
   EXPECT_EQ(cap.CountOf(engine::LogLevel::Error), 0u);
+}
+
+TEST_F(MetaTest, SettingsAreStoredAtOnceAndKeptOverARestart) {
+  SettingsMgr& set = SettingsMgr::Instance();
+  // An absent key: sound, music, vibration and offline earnings on, the game's notation, play on.
+  EXPECT_TRUE(set.OpenMusic() && set.OpenSound() && set.OpenVirate() && set.OfflineEarnings());
+  EXPECT_EQ(set.GetNumberNotation(), NumberNotation::Suffix);
+  EXPECT_FALSE(set.PauseOnFocusLoss());
+
+  struct Listener {
+    int count = 0;
+    void On(SendPayload) { ++count; }
+  } listener;
+  Send::RegisterMsg(SendType::NumberNotationChange,
+                    BroadcastCallBack::Bind<&Listener::On>(&listener));
+  set.SetOpenMusic(false);
+  set.SetOpenSound(false);
+  set.SetOpenVirate(false);
+  set.SetOfflineEarnings(false);
+  set.SetNumberNotation(NumberNotation::Full);
+  set.SetNumberNotation(NumberNotation::Full);  // no change, no message
+  set.SetPauseOnFocusLoss(true);
+  EXPECT_EQ(listener.count, 1);
+  Send::UnregisterMsg(SendType::NumberNotationChange,
+                      BroadcastCallBack::Bind<&Listener::On>(&listener));
+
+  save.Reopen();
+  EXPECT_FALSE(set.OpenMusic() || set.OpenSound() || set.OpenVirate() || set.OfflineEarnings());
+  EXPECT_EQ(LocalSave::GetInt("OfflineEarnings", -1), 0);
+  EXPECT_EQ(LocalSave::GetInt("NumberNotation", -1), 2);
+  EXPECT_EQ(set.GetNumberNotation(), NumberNotation::Full);
+  EXPECT_TRUE(set.PauseOnFocusLoss());
+
+  // A value edited out of range reads as the game's own notation.
+  for (int bad : {-1, 3, 99}) {
+    LocalSave::SetInt("NumberNotation", bad);
+    EXPECT_EQ(set.GetNumberNotation(), NumberNotation::Suffix) << bad;
+  }
 }
 
 }  // namespace

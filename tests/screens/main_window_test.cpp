@@ -8,6 +8,7 @@
 //   flying reward  the offer's icon, its flight and exit, the click, the boost indicator
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/render/camera.h"
@@ -131,7 +132,7 @@ TEST_F(MainWindowTest, PurchaseBarPricesColoursAndPurchasesByPress) {
   EXPECT_FLOAT_EQ(Money().Money(), 0);
 }
 
-TEST_F(MainWindowTest, AHeldButtonIsDrawnDarkerUntilItsRelease) {
+TEST_F(MainWindowTest, AHeldButtonIsDrawnDarkerAndSmallerUntilItsRelease) {
   StartGame();
   engine::GameObject* buy = UnderMain("MainBottom/btn Pillars/imgBG");
   auto* image = buy->GetComponent<engine::Image>();
@@ -141,9 +142,18 @@ TEST_F(MainWindowTest, AHeldButtonIsDrawnDarkerUntilItsRelease) {
   engine::UiPointer::Sample(at, true, [] { Frame(); });
   EXPECT_NEAR(image->color().r, face.r * PressedLook::kShade, 1e-5);
   EXPECT_FLOAT_EQ(image->color().a, face.a);
+  EXPECT_FLOAT_EQ(buy->transform().localScale().x, PressedLook::kPressScale);
   engine::UiPointer::Sample(at, false, [] { Frame(); });
   EXPECT_EQ(image->color(), face);
   EXPECT_EQ(Board().BuyPollCount(), 1);  // and the press was a click
+  // it springs back past its size and settles on it
+  float largest = 0;
+  for (int f = 0; f < 20; ++f) {
+    Frame();
+    largest = std::max(largest, buy->transform().localScale().x);
+  }
+  EXPECT_GT(largest, 1.0f);
+  EXPECT_FLOAT_EQ(buy->transform().localScale().x, 1.0f);
 }
 
 TEST_F(MainWindowTest, BallLimitShowsMaxWithTheGreyedFace) {

@@ -19,6 +19,7 @@
 #include "pinball/model/pinball_mgr.h"
 #include "screens/fly_reward_window.h"
 #include "screens/rating_window.h"
+#include "screens/setting_window.h"
 #include "tests/screens/game_fixture.h"
 #include "ui/window_mgr.h"
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/material.h"
 #include "engine/ui/ui_pointer.h"
 #include "pinball/view/pill_view.h"
 #include "pinball/view/piller_view_info.h"
@@ -93,6 +94,7 @@ class PillarDragTest : public ElementViewsFixture {
 TEST_F(PillarDragTest, MergeLeavesOneHigherPillarAtTheTargetAndAnOpenEmptyOrigin) {
   Put(1, 1, 2);
   Put(1, 2, 2);
+  Put(1, 3, 3);  // an unlit pillar of the merged level, to compare colours with
   DragTo(1, 1, SlotPoint(1, 2));
   EXPECT_EQ(Model(1, 1).PillLevel(), 0);
   EXPECT_TRUE(Model(1, 1).IsUnlock());
@@ -106,8 +108,16 @@ TEST_F(PillarDragTest, MergeLeavesOneHigherPillarAtTheTargetAndAnOpenEmptyOrigin
   EXPECT_FALSE(Pillar(1, 1).isMove);
   EXPECT_TRUE(CameraMgr::Instance().pinballCameraMovetype);
   EXPECT_TRUE(Board().lastSceleResults) << "the spare-slot flag was recomputed";
+  // the merged pillar lights up and fades back to its level's colour
+  auto colour = [this](int slot) {
+    return Pillar(1, slot).ItemGo->GetComponent<engine::MeshRenderer>()->color;
+  };
+  EXPECT_GT(Pillar(1, 2).flash(), 0.5f);
+  EXPECT_GT(colour(2).b + colour(2).g + colour(2).r, colour(3).b + colour(3).g + colour(3).r);
   Settle();
   EXPECT_EQ(Pillar(1, 2).ItemGo->transform().localScale(), (Vector3{1, 1, 1}));
+  EXPECT_EQ(Pillar(1, 2).flash(), 0);
+  EXPECT_EQ(colour(2), colour(3));
 }
 
 struct DropCase {
