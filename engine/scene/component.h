@@ -16,6 +16,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
+#include <typeinfo>
 
 #include "engine/routine/routine.h"
 #include "engine/scene/fwd.h"
@@ -50,6 +51,7 @@ class Component : public Object {
   GameObject* owner_ = nullptr;
   bool destroying_ = false;
   const char* typeName_ = nullptr;
+  const std::type_info* type_ = nullptr;  // the dynamic type, recorded when attached
 };
 
 class Behaviour : public Component {
@@ -79,8 +81,10 @@ class Behaviour : public Component {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The defaults do nothing but tell the scene that this behaviour has no such step: after the
+  // first call the frame walk leaves it out. An override must not call them.
+  virtual void Update() { noUpdate_ = true; }
+  virtual void LateUpdate() { noLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationQuit() {}
@@ -96,6 +100,8 @@ class Behaviour : public Component {
   bool awoken_ = false;
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool noUpdate_ = false;      // the default Update ran: left out of the update walk
+  bool noLateUpdate_ = false;  // the default LateUpdate ran: left out of the late walk
   std::uint64_t seq_ = 0;      // creation order
 };
 

@@ -3,10 +3,12 @@
 // number of components. Objects are owned by the scene; create them with GameObject::Create or by
 // instantiating a template, and end them with Destroy (deferred to the end of the frame).
 
+#include <cassert>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -49,14 +51,14 @@ class GameObject final : public Object {
   template <typename T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+      if (auto* t = As<T>(c.get()); t && !c->IsDestroying()) return t;
     return nullptr;
   }
   template <typename T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
     return out;
   }
   // This object first, then its descendants depth-first.
@@ -89,6 +91,19 @@ class GameObject final : public Object {
   friend struct DestroyAccess;
   explicit GameObject(std::string_view name);
   Component* Attach(std::unique_ptr<Component> c);
+  // `c` as a T, or nullptr. A final T is known by the type recorded at Attach, one pointer
+  // compare: a dynamic_cast that fails compares type names along the hierarchy, and the canvas
+  // code asks every ancestor of an element for its Canvas many times a frame.
+  template <typename T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T>) {
+      assert((*ComponentType(*c) == typeid(T)) == (ComponentType(*c) == &typeid(T)));
+      return ComponentType(*c) == &typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
+  static const std::type_info* ComponentType(const Component& c) { return c.type_; }
   void RefreshActiveInHierarchy(bool parentActive);
 
   std::string name_;

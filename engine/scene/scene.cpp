@@ -94,7 +94,14 @@ struct SceneState {
   std::vector<GameObject*> objects;  // creation order
   // Update order: (ExecutionOrder, creation). Behaviours made while a walk runs wait in `adding`
   // and join at the end of the walk; removed ones leave a null that the walk compacts.
+  // `behaviours` holds them all (the quit walk); each frame walk has a list of its own that
+  // loses a behaviour once it has nothing more to do there: `starting` once it started,
+  // `updating` and `lating` once the default (empty) Update or LateUpdate ran. Most behaviours
+  // of a scene override neither, and the walks visited every one of them every frame.
   std::vector<Behaviour*> behaviours;
+  std::vector<Behaviour*> starting;
+  std::vector<Behaviour*> updating;
+  std::vector<Behaviour*> lating;
   std::vector<Behaviour*> adding;
   int walking = 0;
   bool needsCompact = false;
@@ -120,9 +127,17 @@ void EndWalk() {
   if (--s.walking > 0) return;
   if (s.needsCompact) {
     std::erase(s.behaviours, nullptr);
+    std::erase(s.starting, nullptr);
+    std::erase(s.updating, nullptr);
+    std::erase(s.lating, nullptr);
     s.needsCompact = false;
   }
-  for (Behaviour* b : s.adding) InsertSorted(s.behaviours, b);
+  for (Behaviour* b : s.adding) {
+    InsertSorted(s.behaviours, b);
+    InsertSorted(s.starting, b);
+    InsertSorted(s.updating, b);
+    InsertSorted(s.lating, b);
+  }
   s.adding.clear();
 }
 
@@ -163,6 +178,7 @@ GameObject* GameObject::Create(std::string_view name, Transform* parent) {
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
+  raw->type_ = &typeid(*raw);
   if (!raw->typeName_) raw->typeName_ = ComponentRegistry::NameOf(*raw);
   components_.push_back(std::move(c));
   if (auto* b = dynamic_cast<Behaviour*>(raw)) {
@@ -401,11 +417,29 @@ void Scene::RegisterBehaviour(Behaviour* b) {
   if (!b->HasFrameSteps()) return;  // never walked
   SceneState& s = S();
   b->seq_ = s.nextSeq++;
-  if (s.walking > 0)
+  if (s.walking > 0) {
     s.adding.push_back(b);
-  else
+  } else {
     InsertSorted(s.behaviours, b);
+    InsertSorted(s.starting, b);
+    InsertSorted(s.updating, b);
+    InsertSorted(s.lating, b);
+  }
 }
+
+namespace {
+// Takes `b` out of `list`: a null while a walk runs (compacted at its end), erased otherwise.
+void RemoveFrom(std::vector<Behaviour*>& list, Behaviour* b, SceneState& s) {
+  auto it = std::find(list.begin(), list.end(), b);
+  if (it == list.end()) return;
+  if (s.walking > 0) {
+    *it = nullptr;
+    s.needsCompact = true;
+  } else {
+    list.erase(it);
+  }
+}
+}  // namespace
 
 void Scene::UnregisterBehaviour(Behaviour* b) {
   if (!b->HasFrameSteps()) return;
@@ -414,14 +448,10 @@ void Scene::UnregisterBehaviour(Behaviour* b) {
     s.adding.erase(it);
     return;
   }
-  auto it = std::find(s.behaviours.begin(), s.behaviours.end(), b);
-  if (it == s.behaviours.end()) return;
-  if (s.walking > 0) {
-    *it = nullptr;
-    s.needsCompact = true;
-  } else {
-    s.behaviours.erase(it);
-  }
+  RemoveFrom(s.behaviours, b, s);
+  RemoveFrom(s.starting, b, s);
+  RemoveFrom(s.updating, b, s);
+  RemoveFrom(s.lating, b, s);
 }
 
 struct UpdateAccess {
@@ -433,6 +463,8 @@ struct UpdateAccess {
   static bool Started(Behaviour* b) { return b->started_; }
   static void Update(Behaviour* b) { b->Update(); }
   static void LateUpdate(Behaviour* b) { b->LateUpdate(); }
+  static bool NoUpdate(const Behaviour* b) { return b->noUpdate_; }
+  static bool NoLateUpdate(const Behaviour* b) { return b->noLateUpdate_; }
   static void Quit(Behaviour* b) { b->OnApplicationQuit(); }
 };
 
@@ -440,15 +472,24 @@ void Scene::Update() {
   SceneState& s = S();
   // Starts first, then Updates: every behaviour ready this frame has started before any update.
   s.walking++;
-  for (std::size_t i = 0; i < s.behaviours.size(); ++i) {
-    Behaviour* b = s.behaviours[i];
-    if (UpdateAccess::Ready(b) && !UpdateAccess::Started(b)) UpdateAccess::Start(b);
+  for (std::size_t i = 0; i < s.starting.size(); ++i) {
+    Behaviour* b = s.starting[i];
+    if (!UpdateAccess::Ready(b)) continue;
+    s.starting[i] = nullptr;  // it leaves the list whatever its Start does
+    s.needsCompact = true;
+    if (!UpdateAccess::Started(b)) UpdateAccess::Start(b);
   }
   EndWalk();
   s.walking++;
-  for (std::size_t i = 0; i < s.behaviours.size(); ++i) {
-    Behaviour* b = s.behaviours[i];
-    if (UpdateAccess::Ready(b) && UpdateAccess::Started(b)) UpdateAccess::Update(b);
+  for (std::size_t i = 0; i < s.updating.size(); ++i) {
+    Behaviour* b = s.updating[i];
+    if (!UpdateAccess::Ready(b) || !UpdateAccess::Started(b)) continue;
+    UpdateAccess::Update(b);
+    // Read only while it is still listed: one destroyed at once inside its Update is gone.
+    if (s.updating[i] == b && UpdateAccess::NoUpdate(b)) {
+      s.updating[i] = nullptr;
+      s.needsCompact = true;
+    }
   }
   EndWalk();
 }
@@ -456,9 +497,14 @@ void Scene::Update() {
 void Scene::LateUpdate() {
   SceneState& s = S();
   s.walking++;
-  for (std::size_t i = 0; i < s.behaviours.size(); ++i) {
-    Behaviour* b = s.behaviours[i];
-    if (UpdateAccess::Ready(b) && UpdateAccess::Started(b)) UpdateAccess::LateUpdate(b);
+  for (std::size_t i = 0; i < s.lating.size(); ++i) {
+    Behaviour* b = s.lating[i];
+    if (!UpdateAccess::Ready(b) || !UpdateAccess::Started(b)) continue;
+    UpdateAccess::LateUpdate(b);
+    if (s.lating[i] == b && UpdateAccess::NoLateUpdate(b)) {
+      s.lating[i] = nullptr;
+      s.needsCompact = true;
+    }
   }
   EndWalk();
 }
@@ -520,6 +566,9 @@ void Scene::Clear() {
   // objects created without a root (none should exist) go too
   while (!s.objects.empty()) GameObject::DestroyImmediate(s.objects.back());
   s.behaviours.clear();
+  s.starting.clear();
+  s.updating.clear();
+  s.lating.clear();
   s.adding.clear();
 }
 

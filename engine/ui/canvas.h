@@ -26,7 +26,7 @@
 
 namespace engine {
 
-class Canvas : public Behaviour {
+class Canvas final : public Behaviour {
  public:
   Canvas() = default;
   Canvas(const Canvas&) = default;

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class CanvasGroup : public Behaviour {
+class CanvasGroup final : public Behaviour {
  public:
   CanvasGroup() = default;
   CanvasGroup(const CanvasGroup&) = default;

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-class CanvasScaler : public Behaviour {
+class CanvasScaler final : public Behaviour {
  public:
   ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
   Vector2 referenceResolution{750, 1334};

@@ -23,7 +23,7 @@
 
 namespace engine {
 
-class RectTransform : public Behaviour {
+class RectTransform final : public Behaviour {
  public:
   enum class Axis { Horizontal = 0, Vertical = 1 };
 

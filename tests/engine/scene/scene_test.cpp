@@ -134,6 +134,76 @@ TEST_F(SceneTest, ABehaviourWithoutFrameStepsIsNeverWalkedButStillWakesAndSleeps
   EXPECT_EQ(log, (std::vector<std::string>{"q.OnDisable", "q.OnDestroy"}));
 }
 
+// Behaviours overriding one frame step each: the defaults of the others leave the walks, and
+// what stays keeps its steps and its order frame after frame.
+class StepProbe : public Behaviour {
+ public:
+  std::string label;
+  GameObject* spawnInto = nullptr;  // adds a full probe there at its next Update
+
+ protected:
+  void Add(const char* hook) {
+    if (g_log) g_log->push_back(label + "." + hook);
+  }
+};
+class UpdateOnly : public StepProbe {
+  void Update() override {
+    Add("Update");
+    if (spawnInto) {
+      auto* p = spawnInto->AddComponent<Probe>();
+      p->label = "new";
+      spawnInto = nullptr;
+    }
+  }
+};
+class LateOnly : public StepProbe {
+  void LateUpdate() override { Add("LateUpdate"); }
+};
+class StartOnly : public StepProbe {
+  void Start() override { Add("Start"); }
+};
+
+TEST_F(SceneTest, BehavioursWithOneFrameStepKeepItEveryFrameInOrder) {
+  auto* go = GameObject::Create("A");
+  AddProbe(go, "a");
+  auto* u = go->AddComponent<UpdateOnly>();
+  u->label = "u";
+  auto* l = go->AddComponent<LateOnly>();
+  l->label = "l";
+  go->AddComponent<StartOnly>()->label = "s";
+  auto* late = GameObject::Create("Late");
+  late->SetActive(false);  // wakes and starts only when activated
+  auto* z = late->AddComponent<UpdateOnly>();
+  z->label = "z";
+  auto frame = [&] {
+    log.clear();
+    Scene::Update();
+    Scene::LateUpdate();
+    return log;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(frame(),
+            (V{"a.Start", "s.Start", "a.Update", "u.Update", "a.LateUpdate", "l.LateUpdate"}));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(frame(), (V{"a.Update", "u.Update", "a.LateUpdate", "l.LateUpdate"})) << i;
+  // disabled for a frame, then back in its place
+  l->SetEnabled(false);
+  EXPECT_EQ(frame(), (V{"a.Update", "u.Update", "a.LateUpdate"}));
+  l->SetEnabled(true);
+  late->SetActive(true);
+  // one made inside an Update joins the walks the next frame, after the older ones
+  u->spawnInto = late;
+  EXPECT_EQ(frame(), (V{"a.Update", "u.Update", "p.Awake", "p.OnEnable", "z.Update", "a.LateUpdate",
+                        "l.LateUpdate"}));
+  EXPECT_EQ(frame(), (V{"new.Start", "a.Update", "u.Update", "z.Update", "new.Update",
+                        "a.LateUpdate", "l.LateUpdate", "new.LateUpdate"}));
+  // a destroyed one leaves every walk
+  GameObject::Destroy(u);
+  Scene::ProcessDestroys();
+  EXPECT_EQ(frame(), (V{"a.Update", "z.Update", "new.Update", "a.LateUpdate", "l.LateUpdate",
+                        "new.LateUpdate"}));
+}
+
 TEST_F(SceneTest, HierarchyActivityParentingAndSiblings) {
   auto* root = GameObject::Create("Root");
   auto* a = GameObject::Create("A", &root->transform());
