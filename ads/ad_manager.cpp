@@ -11,6 +11,7 @@
 #include "engine/core/time.h"
 #include "engine/scene/game_object.h"
 #include "engine/store/store.h"
+#include "meta/stats_mgr.h"
 
 namespace pegstorm {
 
@@ -113,6 +114,7 @@ void AdManager::ShowRewardAD(std::string_view _adName, std::function<void()> don
 
 void AdManager::OnRVRewardUser() {
   SetRewardAdCount(Next(m_rewardAdCount));
+  StatsMgr::Instance().OnAdWatched();
   SDKBundle::TrackEvent({"ad_", AdName, "_Reward_Done"});
   AdName.clear();
   OnRewardDoneCallBack();
@@ -159,6 +161,7 @@ void AdManager::ShowInterstitialAD() {
   if (handler_.IsInterstitialReady()) {
     handler_.ShowInterstitial();
     SetInterstitialAdCount(Next(m_intertitialAdCount));
+    StatsMgr::Instance().OnAdWatched();
     curInterTime = 0;
     isReadyInterTime = false;
     IsPlayingAD = true;

@@ -36,6 +36,8 @@
 #include "framework/game_state_mgr.h"
 #include "framework/launch.h"
 #include "framework/unwritten_save_notice.h"
+#include "framework/wall_clock.h"
+#include "meta/offline_earnings_mgr.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
 #include "play/auto_buy.h"
@@ -71,6 +73,22 @@ std::filesystem::path DefaultSavePath() {
   return base / "pegstorm" / "save.db";
 }
 
+// --clock S: the wall clock from S at the start on, running with the steady clock.
+class StartedClock final : public pegstorm::WallClock {
+ public:
+  explicit StartedClock(std::int64_t start)
+      : start_(start), origin_(std::chrono::steady_clock::now()) {}
+  std::int64_t NowSeconds() const override {
+    return start_ + std::chrono::duration_cast<std::chrono::seconds>(
+                        std::chrono::steady_clock::now() - origin_)
+                        .count();
+  }
+
+ private:
+  std::int64_t start_;
+  std::chrono::steady_clock::time_point origin_;
+};
+
 // What started: printed once after the first frame.
 void PrintStartReport(const std::filesystem::path& save) {
   auto& state = pegstorm::GameStateMgr::Instance();
@@ -90,6 +108,9 @@ void PrintStartReport(const std::filesystem::path& save) {
       RefFloorData::cacheMap.size(), RefCreactBall::cacheMap.size());
   std::printf("pegstorm: save %s\n", save.c_str());
   std::printf("pegstorm: log %s\n", engine::Debug::LogFilePath().c_str());
+  // what the time away earned (or why it earned nothing), as the welcome back window shows it
+  if (const std::string away = OfflineEarningsMgr::Instance().ReportLine(); !away.empty())
+    std::printf("pegstorm: %s\n", away.c_str());
   std::fflush(stdout);
 }
 
@@ -181,6 +202,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   pegstorm::BeforeFirstFrame();
+  std::unique_ptr<StartedClock> wallClock;
+  if (cl.clock) {
+    wallClock = std::make_unique<StartedClock>(*cl.clock);
+    pegstorm::OfflineEarningsMgr::Instance().SetClock(wallClock.get());
+  }
 
   engine::Screen::SetSize(cl.width, cl.height);
   const std::string placeFile = (save.parent_path() / "window.txt").string();

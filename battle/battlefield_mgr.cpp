@@ -7,6 +7,7 @@
 #include "engine/core/format.h"
 #include "framework/local_save.h"
 #include "framework/send.h"
+#include "meta/stats_mgr.h"
 
 namespace pegstorm {
 
@@ -31,6 +32,7 @@ WorldType BattlefieldMgr::GetArriveWorldLevelToWorldType(int level) {
 
 void BattlefieldMgr::NextScene() {
   SDKBundle::TrackCustomEvent("AccomplishScene", {m_ArriveWorld});
+  StatsMgr::Instance().OnWorldCleared();
   // The counter has no bound the game reaches; past the int range it stays on the last world.
   if (m_ArriveWorld < std::numeric_limits<int>::max()) SetArriveWorld(m_ArriveWorld + 1);
   Send::SendMsg(SendType::SceneChange, m_ArriveWorld);

@@ -24,6 +24,7 @@
 #include "framework/sound_mgr.h"
 #include "framework/tool_mgr.h"
 #include "framework/util.h"
+#include "meta/stats_mgr.h"
 #include "pinball/model/currency_mgr.h"
 #include "ui/coin_flight.h"
 
@@ -286,6 +287,7 @@ void EnemyBasisViewInfo::Hit(float hit) {
 void EnemyBasisViewInfo::Die() {
   const engine::Vector3 at = itemGo ? itemGo->transform().position() : engine::Vector3{};
   CurrencyMgr::Instance().AddMoney(getMoney);
+  StatsMgr::Instance().OnEnemyBeaten(getMoney);
   BattlefieldViewMgr::Instance().CreactAddMoneySizeFont(at + engine::Vector3{0, 0.5f, -0.5f},
                                                         getMoney);
   CoinFlight::FromWorld(engine::Camera::main(), at);

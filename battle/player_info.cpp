@@ -11,6 +11,7 @@
 #include "framework/local_save.h"
 #include "framework/send.h"
 #include "framework/tool_mgr.h"
+#include "meta/stats_mgr.h"
 
 namespace pegstorm {
 
@@ -152,6 +153,7 @@ void PlayerInfo::Hit(float hit) {
 void PlayerInfo::Die() {
   if (m_PlayerIsDie) return;
   SetPlayerIsDie(true);
+  StatsMgr::Instance().OnDeath();
   SetCurrentHp(0);
   View().PlayerAnimatorDie();
   Send::SendMsg(SendType::PlayerDie);

@@ -28,6 +28,8 @@
 #include "screens/main_window.h"
 #include "screens/rating_window.h"
 #include "screens/setting_window.h"
+#include "screens/statistics_window.h"
+#include "screens/welcome_back_window.h"
 #include "ui/coin_flight.h"
 #include "ui/pressed_look.h"
 #include "ui/ui_root_two_d.h"
@@ -69,6 +71,9 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<FlyRewardWindow>(FlyRewardWindow::kTypeName);
   ComponentRegistry::Register<RatingWindow>(RatingWindow::kTypeName);
   ComponentRegistry::Register<SettingWindow>(SettingWindow::kTypeName);
+  // the time away and the statistics
+  ComponentRegistry::Register<WelcomeBackWindow>(WelcomeBackWindow::kTypeName);
+  ComponentRegistry::Register<StatisticsWindow>(StatisticsWindow::kTypeName);
   ComponentRegistry::Register<PressedLook>(PressedLook::kTypeName);
   ComponentRegistry::Register<CoinFlight>(CoinFlight::kTypeName);
   // ---- the battle: enemies' attack points, the figures' poses

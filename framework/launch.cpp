@@ -14,15 +14,18 @@
 #include "battle/enemy_mgr.h"
 #include "battle/player_mgr.h"
 #include "engine/app/application.h"
+#include "engine/core/time.h"
 #include "framework/co_delegator.h"
 #include "framework/game_state_mgr.h"
 #include "framework/object_pool.h"
 #include "framework/sound_mgr.h"
 #include "meta/grade_mgr.h"
+#include "meta/offline_earnings_mgr.h"
 #include "meta/score_mgr.h"
 #include "meta/settings_mgr.h"
 #include "meta/shop_mgr.h"
 #include "meta/sign_mgr.h"
+#include "meta/stats_mgr.h"
 #include "meta/task_mgr.h"
 #include "pinball/model/ad_mgr.h"
 #include "pinball/model/currency_mgr.h"
@@ -37,7 +40,8 @@ namespace pegstorm {
 
 namespace {
 // The per-frame steps, in order: camera, advertisement timers, battlefield, board model, board
-// view, enemies, hero. Update runs exactly this table, so its names are what runs.
+// view, enemies, hero, then the statistics (play time, the recent income) and the wall-clock
+// time the frame's commit carries. Update runs exactly this table, so its names are what runs.
 struct FrameStep {
   const char* name;
   void (*run)();
@@ -50,6 +54,8 @@ constexpr FrameStep kFrameSteps[] = {
     {"PinballViewMgr.Updata", [] { PinballViewMgr::Instance().Updata(); }},
     {"EnemyMgr.Update", [] { EnemyMgr::Instance().Update(); }},
     {"PlayerMgr.Updata", [] { PlayerMgr::Instance().Updata(); }},
+    {"StatsMgr.Updata", [] { StatsMgr::Instance().Updata(engine::Time::DeltaTime()); }},
+    {"OfflineEarningsMgr.Updata", [] { OfflineEarningsMgr::Instance().Updata(); }},
 };
 }  // namespace
 
@@ -113,7 +119,12 @@ void Launch::InitLogic() {
   init("PlayerMgr", PlayerMgr::Instance());
   init("PinballViewMgr", PinballViewMgr::Instance());
   init("EnemyMgr", EnemyMgr::Instance());
+  // the statistics before the offline earnings, which grant from their recent income
+  init("StatsMgr", StatsMgr::Instance());
+  init("OfflineEarningsMgr", OfflineEarningsMgr::Instance());
   GameStateMgr::Instance().SwitchState(GameState::Main);
+  // over the main window the state just opened (the switch closes the pop-ups' group)
+  OfflineEarningsMgr::Instance().ShowWelcomeBack();
 }
 
 void Launch::Update() {
@@ -126,6 +137,8 @@ void Launch::Update() {
 void Launch::OnApplicationQuit() {
   EnemyMgr::Instance().Exit();
   TutorialMgr::Instance().ExitGame();
+  StatsMgr::Instance().Exit();
+  OfflineEarningsMgr::Instance().Exit();
 }
 
 }  // namespace pegstorm

@@ -48,6 +48,7 @@
 #include "screens/pill_unlock_ui.h"
 #include "screens/rating_window.h"
 #include "screens/unlock_floor_ui.h"
+#include "screens/welcome_back_window.h"
 #include "tutorial/tutorial_finger_view.h"
 #include "tutorial/tutorial_mgr.h"
 #include "tutorial/tutorial_type.h"
@@ -357,6 +358,13 @@ bool AutoBuy::HandleWindows() {
   if (wm.IsOpen(RatingWindow::kTypeName)) {
     RatingWindow* w = RatingWindow::Instance();
     return w && PressButtonOf(w->btnNoLike);
+  }
+  // the time away's earnings: doubled by the advertisement as a typical player does
+  if (wm.IsOpen(WelcomeBackWindow::kTypeName)) {
+    WelcomeBackWindow* w = WelcomeBackWindow::Instance();
+    if (!w) return false;
+    if (ads_ != AdPolicy::None && Shown(ObjectOf(w->btnDouble))) return PressButtonOf(w->btnDouble);
+    return PressButtonOf(w->btnCollect);
   }
   return false;
 }

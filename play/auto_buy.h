@@ -7,7 +7,8 @@
 //
 // One decision every kDecisionInterval of game time, when no gesture is under way, in this order:
 //   1. a pop-up: the flying reward's window takes the offer (or declines it with --ads none), the
-//      rating window is declined;
+//      rating window is declined, the welcome back window's earnings are doubled by its
+//      advertisement (collected as they are with --ads none);
 //   2. the upgrade drawer when open: buy its cheapest affordable row, else close it by its tab;
 //   3. the flying reward while it crosses the screen (ads offers or all);
 //   4. the tutorial while it runs: what its finger shows (the pillar button, the first pillar, the

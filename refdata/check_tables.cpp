@@ -19,6 +19,7 @@
 #include "refdata/ref_data_mgr.h"
 #include "refdata/ref_event_square_data.h"
 #include "refdata/ref_floor_data.h"
+#include "refdata/ref_offline_earnings.h"
 #include "refdata/ref_pill_data.h"
 #include "refdata/ref_pinball_mouth_data.h"
 #include "refdata/ref_shop.h"
@@ -29,11 +30,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTableCount = 7;
+constexpr int kTableCount = 8;
 constexpr int kExtraBallsPerLauncher = 7;
 // In the order the game loads them.
 constexpr std::array<std::string_view, kTableCount> kTableNames = {
-    "shop", "units", "pinballmouthdata", "eventsquaredata", "pilldata", "floordata", "creactball"};
+    "shop",     "units",     "pinballmouthdata", "eventsquaredata",
+    "pilldata", "floordata", "creactball",       "offlineearnings"};
 
 // Problems in the order found, each "<table> line <n>: <text>" or "<table>: <text>".
 struct Report {
@@ -284,11 +286,34 @@ void CheckBoard(Report& report) {
       report.Add("creactball", 0, engine::Format("level {0} is missing", level));
 }
 
+// The time away between runs: row 1 is the one the game reads.
+void CheckOfflineEarnings(Report& report) {
+  const auto* found = RefOfflineEarnings::cacheMap.Find(1);
+  if (!found) {
+    report.Add("offlineearnings", 0, "row 1 is missing: nothing is earned while away");
+    return;
+  }
+  const RefOfflineEarnings& row = **found;
+  auto positive = [&](float value, std::string_view column, bool zeroAllowed,
+                      std::string_view effect) {
+    if (!std::isfinite(value)) return;  // reported with the cell
+    if (value > 0 || (zeroAllowed && value == 0)) return;
+    report.Add("offlineearnings", row.fileLine,
+               engine::Format("{0} {1} is {2}: {3}", column, engine::FormatGeneral(value),
+                              zeroAllowed ? "negative" : "not above 0", effect));
+  };
+  positive(row.Factor, "Factor", true, "nothing is earned while away");
+  positive(row.CapHours, "CapHours", false, "nothing is earned while away");
+  positive(row.MinAwaySeconds, "MinAwaySeconds", true, "read as 0");
+  positive(row.IncomeWindowSeconds, "IncomeWindowSeconds", false,
+           "the recent income averages the last 300 s instead");
+}
+
 std::size_t RowCount() {
   return RefShop::cacheMap.size() + RefUnits::cacheMap.size() +
          RefPinballMouthData::cacheMap.size() + RefEventSquareData::cacheMap.size() +
          RefPillData::cacheMap.size() + RefFloorData::cacheMap.size() +
-         RefCreactBall::cacheMap.size();
+         RefCreactBall::cacheMap.size() + RefOfflineEarnings::cacheMap.size();
 }
 
 }  // namespace
@@ -323,7 +348,9 @@ int CheckTables(const fs::path& dir, std::ostream& out) {
   LoadTable<RefPillData>(tables, report);
   LoadTable<RefFloorData>(tables, report);
   LoadTable<RefCreactBall>(tables, report);
+  LoadTable<RefOfflineEarnings>(tables, report);
   CheckBoard(report);
+  CheckOfflineEarnings(report);
   const std::size_t rows = RowCount();
 
   for (const auto& p : report.lines) out << p << '\n';

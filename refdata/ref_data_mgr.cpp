@@ -7,6 +7,7 @@
 #include "refdata/ref_event_square_data.h"
 #include "refdata/ref_floor_data.h"
 #include "refdata/ref_language.h"
+#include "refdata/ref_offline_earnings.h"
 #include "refdata/ref_pill_data.h"
 #include "refdata/ref_pinball_mouth_data.h"
 #include "refdata/ref_shop.h"
@@ -30,6 +31,7 @@ void RefDataMgr::InitBasic() {
   LoadGeneric(RefPillData::cacheMap);
   LoadGeneric(RefFloorData::cacheMap);
   LoadGeneric(RefCreactBall::cacheMap);
+  LoadGeneric(RefOfflineEarnings::cacheMap);
 }
 
 engine::Routine RefDataMgr::Init() {
@@ -50,6 +52,7 @@ void RefDataMgr::ClearAll() {
   RefPillData::cacheMap.Clear();
   RefFloorData::cacheMap.Clear();
   RefCreactBall::cacheMap.Clear();
+  RefOfflineEarnings::cacheMap.Clear();
   RefLanguage::cacheMap.Clear();
   RefSign::cacheMap.Clear();
   RefTask::cacheMap.Clear();

@@ -1,6 +1,7 @@
 #pragma once
 // Loads the game's reference tables at start-up (InitBasic, synchronous), in this order:
-// shop, units, pinballmouthdata, eventsquaredata, pilldata, floordata, creactball. The language,
+// shop, units, pinballmouthdata, eventsquaredata, pilldata, floordata, creactball, then
+// offlineearnings (the time away between runs). The language,
 // sign-in and task tables are never loaded.
 //
 //   RefDataMgr::Instance().InitBasic();

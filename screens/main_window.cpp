@@ -1,6 +1,7 @@
 #include "screens/main_window.h"
 
 #include "engine/core/debug.h"
+#include "engine/core/time.h"
 #include "engine/render/screen.h"
 #include "engine/tween/tween.h"
 #include "framework/send.h"
@@ -9,6 +10,7 @@
 #include "screens/detail/board_panel.h"
 #include "screens/fly_reward_window.h"
 #include "screens/setting_window.h"
+#include "screens/statistics_window.h"
 #include "tutorial/tutorial_finger_view.h"
 #include "tutorial/tutorial_mgr.h"
 #include "ui/window_mgr.h"
@@ -45,6 +47,8 @@ void MainWindow::InitCtrl() {
   engine::GameObject* finger = Child(self, "Finger", kOwner);
   objFinger = finger;
   if (finger) tutorialFinger = std::make_unique<TutorialFingerView>(*this, finger);
+  // ---- the statistics button
+  btnStatistics = Control<engine::Button>(self, "MainStats/Button", kOwner, "Button");
   // the settings button
   btnSetting = Control<engine::Button>(self, "btnSetting", kOwner, "Button");
 }
@@ -68,6 +72,8 @@ void MainWindow::InitMsg() {
   Send::RegisterMsg(SendType::DoubleSpeedTimeChang,
                     BroadcastCallBack::Bind<&MainWindow::OnDoubleSpeedTimeChang>(this));
   if (btnFlyAd) btnFlyAd->onClick += ClickListener::Bind<&MainWindow::OnClickFlyAD>(this);
+  board_panel::Listen(btnStatistics, ClickListener::Bind<&MainWindow::OnClickStatistics>(this),
+                      true);
   board_panel::Listen(btnSetting, ClickListener::Bind<&MainWindow::OnClickSetting>(this), true);
 }
 
@@ -79,11 +85,14 @@ void MainWindow::ClearMsg() {
   Send::UnregisterMsg(SendType::DoubleSpeedTimeChang,
                       BroadcastCallBack::Bind<&MainWindow::OnDoubleSpeedTimeChang>(this));
   if (btnFlyAd) btnFlyAd->onClick -= ClickListener::Bind<&MainWindow::OnClickFlyAD>(this);
+  board_panel::Listen(btnStatistics, ClickListener::Bind<&MainWindow::OnClickStatistics>(this),
+                      false);
   board_panel::Listen(btnSetting, ClickListener::Bind<&MainWindow::OnClickSetting>(this), false);
 }
 
 void MainWindow::Update() {
   mainWindowExtendProxy->Updata();
+  mainWindowTopProxy->Updata(engine::Time::UnscaledDeltaTime());
 }
 
 void MainWindow::Refresh() {
@@ -158,6 +167,12 @@ void MainWindow::OnClickFlyAD() {
   if (!objFlyAd) return;
   engine::Tweens::KillTarget(objFlyAd);
   objFlyAd->SetActive(false);
+}
+
+// ---------------------------------------------------------------- the statistics button
+
+void MainWindow::OnClickStatistics() {
+  WindowMgr::Instance().OpenWindow<StatisticsWindow>();
 }
 
 // ---- The settings button

@@ -3,8 +3,9 @@
 // bar, the purchase bar and the upgrade drawer (plain objects on its children "MainTop",
 // "MainBottom" and "Reinforced panel"), the flying reward button ("FlyReward") that crosses the
 // screen while an advertisement reward is on offer, the double-speed indicator
-// ("MainBoost/imgLevel"), the settings button ("btnSetting": opens SettingWindow) and the tutorial
-// finger ("Finger", driven by TutorialFingerView).
+// ("MainBoost/imgLevel"), the settings button ("btnSetting": opens SettingWindow), the statistics
+// button ("MainStats/Button": opens StatisticsWindow) and the tutorial finger ("Finger", driven by
+// TutorialFingerView).
 //
 //   WindowMgr::Instance().OpenWindow<MainWindow>();
 //   MainWindow::Instance()->mainWindowBottomProxy->btnBuyPill;
@@ -48,6 +49,9 @@ class MainWindow : public BaseWindowWrapper<MainWindow> {
   engine::Text* txtDoubleSpeedTime = nullptr;       // "MainBoost/imgLevel/Text"
   engine::WeakPtr<engine::GameObject> objFinger;    // "Finger"
   std::unique_ptr<TutorialFingerView> tutorialFinger;
+  // ---- the statistics button
+  engine::Button* btnStatistics = nullptr;  // "MainStats/Button": opens StatisticsWindow
+  void OnClickStatistics();
 
   // ---- the settings button: "btnSetting" opens SettingWindow
   engine::Button* btnSetting = nullptr;

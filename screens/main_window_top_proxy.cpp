@@ -9,6 +9,7 @@
 #include "framework/local_save.h"
 #include "framework/send.h"
 #include "framework/tool_mgr.h"
+#include "meta/stats_mgr.h"
 #include "pinball/model/currency_mgr.h"
 #include "screens/detail/board_panel.h"
 
@@ -27,6 +28,7 @@ MainWindowTopProxy::MainWindowTopProxy(engine::GameObject* item) : itemGo(item) 
   txtMoney = Control<engine::Text>(item, "imgGold/Text", kOwner, "Text");
   txtEnemyCount = Control<engine::Text>(item, "imgMonster/Text", kOwner, "Text");
   imgLevel = Control<engine::Image>(item, "imgLevel/Image/Fill", kOwner, "Image");
+  txtIncome = Control<engine::Text>(item, "imgGold/txtIncome", kOwner, "Text");
 }
 
 void MainWindowTopProxy::OnPreOpen() {
@@ -64,6 +66,23 @@ void MainWindowTopProxy::RefRest() {
   if (imgLevel && hero)
     imgLevel->SetFillAmount(PlayerMgr::Instance().GetUpLevelNeedExpPercentage());
   if (txtEnemyCount) txtEnemyCount->SetText(EnemyCountText(CurrentEnemyCount()));
+  RefreshIncome();
+}
+
+void MainWindowTopProxy::Updata(float unscaledDt) {
+  // the average moves slowly: once a second is as often as a player reads it
+  sinceIncome_ += unscaledDt;
+  if (sinceIncome_ < kIncomeRefreshSeconds) return;
+  sinceIncome_ = 0;
+  RefreshIncome();
+}
+
+void MainWindowTopProxy::RefreshIncome() {
+  if (!txtIncome) return;
+  // a tenth below 10 a second: a young game's income would read "0/s" otherwise
+  const double perSecond = StatsMgr::Instance().IncomePerSecond();
+  txtIncome->SetText(ToolMgr::Instance().ACNum(perSecond, perSecond > 0 && perSecond < 10, 3) +
+                     "/s");
 }
 
 void MainWindowTopProxy::OnMoneyChange(SendPayload objs) {

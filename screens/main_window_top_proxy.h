@@ -1,6 +1,7 @@
 #pragma once
-// MainWindowTopProxy: the main window's top bar ("MainTop"): money, the hero's level with the
-// experience bar, and the count of enemies still to come in this world.
+// MainWindowTopProxy: the main window's top bar ("MainTop"): money with the recent income per
+// second under it, the hero's level with the experience bar, and the count of enemies still to
+// come in this world.
 //
 //   MainWindowTopProxy top(mainTopObject);   // looks up its four controls
 //   top.OnPreOpen();                         // shows the current values at once
@@ -25,6 +26,7 @@ class MainWindowTopProxy {
   engine::Text* txtMoney = nullptr;       // "imgGold/Text"
   engine::Text* txtEnemyCount = nullptr;  // "imgMonster/Text"
   engine::Image* imgLevel = nullptr;      // "imgLevel/Image/Fill": experience bar
+  engine::Text* txtIncome = nullptr;      // "imgGold/txtIncome": the recent income, "1.23K/s"
   float lastMoney = 0;                    // the money the label shows (behind during a count)
 
   explicit MainWindowTopProxy(engine::GameObject* item);
@@ -36,8 +38,13 @@ class MainWindowTopProxy {
   // MoneyChange, ExpChange, EnemyCountChange, in that order; ClearMsg removes exactly these.
   void InitMsg();
   void ClearMsg();
-  // Money, "Level:{0}", the experience fill and the enemy count from the models.
+  // Money, the income, "Level:{0}", the experience fill and the enemy count from the models.
   void RefRest();
+  // Per frame (unscaled seconds): the income label, refreshed every kIncomeRefreshSeconds.
+  void Updata(float unscaledDt);
+  // The recent income per second (StatsMgr), "{ACNum}/s" ("0.5/s": a tenth below 10).
+  void RefreshIncome();
+  static constexpr float kIncomeRefreshSeconds = 1.0f;
 
   void OnMoneyChange(SendPayload objs);  // [0] float money: counts the label up
   void OnNumberNotationChange(SendPayload objs);
@@ -48,6 +55,9 @@ class MainWindowTopProxy {
   static std::string EnemyCountText(int count);
   // The enemies of this world still to come (EnemyMgr.EnemyCount; the stored count before it runs).
   static int CurrentEnemyCount();
+
+ private:
+  float sinceIncome_ = 0;
 };
 
 }  // namespace pegstorm

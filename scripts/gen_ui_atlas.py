@@ -274,6 +274,22 @@ def gear(x, y):
         return None
     return ((60, 60, 80) if r > outer - 0.03 or r < 0.15 else (220, 225, 240)) + (255,)
 
+def chart(x, y):
+    # three bars rising left to right on a base line: the statistics
+    for cx, top, colour in ((-0.24, -0.02, (90, 200, 255)), (0.0, 0.18, (120, 230, 120)),
+                            (0.24, 0.36, (255, 200, 60))):
+        d = rounded_box(x - cx, y - (top - 0.34) / 2, 0.09, (top + 0.34) / 2, 0.03)
+        if d <= 0:
+            return (OUTLINE if d > -0.03 else colour) + (255,)
+    if abs(y + 0.36) < 0.035 and abs(x) < 0.4:
+        return OUTLINE + (255,)
+    return None
+
+def moon(x, y):
+    # a crescent: what the game earned while the player slept
+    d = max(math.hypot(x, y) - 0.38, -(math.hypot(x - 0.17, y - 0.12) - 0.3))
+    return with_outline(d, (255, 225, 120))
+
 def panel_shape(aspect, radius, shadow=True, gloss=False):
     """A white rounded rectangle filling the cell with a soft drop shadow and a top-to-bottom
     shade (tinted by the image colour), optionally with a glossy band (buttons)."""
@@ -298,7 +314,7 @@ def panel_shape(aspect, radius, shadow=True, gloss=False):
 
 ICONS64 = {"coin": coin, "star": star, "monster": monster, "video": video, "speed": speed,
            "boost": boost, "arrow": arrow, "up": up, "finger": finger, "pillar": pillar,
-           "ball": ball, "cup": cup, "gear": gear}
+           "ball": ball, "cup": cup, "gear": gear, "chart": chart, "moon": moon}
 # name: (width, height, shape); drawn below the icons, one per row
 PANELS = {
     "panel": (256, 256, panel_shape(1.0, 0.08)),

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the game's window templates: assets/ui/Win_<Class>.json for the main window and its
-pop-ups (FlyRewardWindow, RatingWindow, SettingWindow).
+pop-ups (FlyRewardWindow, RatingWindow, SettingWindow, WelcomeBackWindow, StatisticsWindow).
 
 Every window is laid out on the 750 x 1334 canvas reference, which the game scales with the
 screen's width. The child names are the ones the window classes look up; the numbers here are
@@ -105,6 +105,9 @@ def top_bar():
     gold = node("imgGold", [rect((240, 80), (0, 0)), image("button", DARK)], [
         icon("imgCoin", "coin", 58, (-84, 0)),
         label("Text", "0", 40, (160, 56), (26, 0), GOLD_TEXT),
+        # the recent income per second, under the money
+        node("imgIncome", [rect((180, 40), (0, -58)), image("bar", DARK)]),
+        label("txtIncome", "0/s", 28, (170, 36), (0, -58), GOLD_TEXT),
     ])
     monster = node("imgMonster", [rect((200, 80), (250, 0)), image("button", DARK)], [
         icon("imgIcon", "monster", 60, (-60, 2)),
@@ -227,6 +230,18 @@ def setting_button():
     ])
 
 
+# --- main window: the statistics button (top right, under the settings button) -------------------
+
+
+def stats_button():
+    return node("MainStats", [rect((88, 88), (318, -250), anchor=(0.5, 1))], [
+        node("Button", [rect((88, 88)), image("button_round", DARK, raycast=True),
+                        button()], [icon("imgIcon", "chart", 60)]),
+    ])
+
+# --- end of the statistics button -----------------------------------------------------------------
+
+
 def coin_flight(coins=20):
     # the coins that fly to the money counter (ui/coin_flight.h), over the bars, under the finger
     return node("CoinFlight", [rect(None, stretch=True), {"type": "CoinFlight"}],
@@ -236,6 +251,7 @@ def coin_flight(coins=20):
 def main_window():
     children = [top_bar(), upgrade_drawer(), purchase_bar(), fly_reward(), boost_tip()]
     children.append(setting_button())
+    children.append(stats_button())
     children += [coin_flight(), finger()]  # the finger last: it points above everything else
     return window("MainWindow", {"windowType": "Normal", "group": 2}, children)
 
@@ -308,9 +324,58 @@ def setting_window():
     return window("SettingWindow", POPUP, [bg])
 
 
+# --- the time away and the statistics -------------------------------------------------------------
+
+
+def welcome_back_window():
+    bg = node("imgBG", [rect((580, 660), (0, 0)), image("panel", PANEL, raycast=True)], [
+        icon("imgMoon", "moon", 110, (0, 240)),
+        label("txtTitle", "Welcome back!", 46, (520, 60), (0, 160), GOLD_TEXT),
+        label("txtAway", "You were away for 0 s", 30, (520, 44), (0, 95)),
+        label("txtCap", "Earnings stop after 8 h 00 min away", 24, (520, 34), (0, 55),
+              [0.75, 0.75, 0.85, 1]),
+        icon("imgCoin", "coin", 72, (-120, -15)),
+        label("txtMoney", "0", 52, (300, 64), (40, -15), GOLD_TEXT),
+        big_button("btnDouble", "Watch: x2", GREEN, (0, -130), width=400),
+        node("btnCollect", [rect((260, 80), (0, -245)), image("button", GREY, raycast=True),
+                            button()], [label("txtCaption", "Collect", 30, (240, 44))]),
+    ])
+    return window("WelcomeBackWindow", POPUP, [bg])
+
+
+STAT_ROWS = [("PlayTime", "Play time"), ("BallsLaunched", "Balls launched"),
+             ("PillarHits", "Pillar hits"), ("Merges", "Merges"),
+             ("HighestPillar", "Highest pillar"), ("EnemiesBeaten", "Enemies beaten"),
+             ("WorldsCleared", "Worlds cleared"), ("Deaths", "Deaths"),
+             ("MoneyEarned", "Money earned"), ("MoneySpent", "Money spent"),
+             ("AdsWatched", "Ads watched")]
+
+
+def statistics_window():
+    step = 62
+    top = (len(STAT_ROWS) - 1) * step / 2
+    rows = [node(name, [rect((520, 54), (0, top - i * step)),
+                        image("bar", PANEL_ROW if i % 2 == 0 else PANEL)], [
+        label("txtName", caption, 28, (300, 40), (-95, 0), align="MiddleLeft"),
+        label("txtValue", "0", 28, (200, 40), (145, 0), GOLD_TEXT, align="MiddleRight"),
+    ]) for i, (name, caption) in enumerate(STAT_ROWS)]
+    height = len(STAT_ROWS) * step + 220
+    bg = node("imgBG", [rect((600, height), (0, 0)), image("panel", PANEL, raycast=True)], [
+        icon("imgIcon", "chart", 80, (-170, height / 2 - 70)),
+        label("txtTitle", "Statistics", 44, (400, 56), (20, height / 2 - 70), GOLD_TEXT),
+        node("rows", [rect((520, len(STAT_ROWS) * step), (0, -10))], rows),
+        label("txtHint", "Tap outside to close", 24, (520, 34), (0, -height / 2 + 45),
+              [0.75, 0.75, 0.85, 1]),
+    ])
+    return window("StatisticsWindow", POPUP, [bg])
+
+# --- end of the time away and the statistics ---------------------------------------------------
+
+
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
-    for doc in (main_window(), fly_reward_window(), rating_window(), setting_window()):
+    for doc in (main_window(), fly_reward_window(), rating_window(), setting_window(),
+                welcome_back_window(), statistics_window()):
         with open(os.path.join(out, doc["name"] + ".json"), "w") as f:
             json.dump(doc, f, indent=1)
             f.write("\n")

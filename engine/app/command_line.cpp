@@ -65,6 +65,9 @@ const char* Usage() {
          "                         upgrade level and extra ball to FILE (for scripts/balance)\n"
          "  --earnings-log FILE    append the money the run starts with and each rise to FILE the\n"
          "                         moment it happens (for scripts/killtest)\n"
+         "  --clock S              the wall clock at the start, in whole seconds since 1970 UTC\n"
+         "                         (the time away since the save's last commit is measured on\n"
+         "                         it; it runs on in real time; for tests and screenshots)\n"
          "  --profile              print the time spent in each step of the frame at the end\n"
          "  --verbose              echo the log (also written to pegstorm.log beside the save)\n"
          "Unknown options and bad values print the reason and this text and exit with status 2.\n";
@@ -150,6 +153,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       if (n > CommandLine::kMaxFrames)
         return fail("--frames " + v + " is more than a run can count (at most 2^53)");
       c.frames = n;
+    } else if (a == "--clock") {
+      std::int64_t n;
+      if (!value(v) || !ParseInt64(v, n) || n < 0)
+        return fail("--clock needs whole seconds since 1970 (0 or more)");
+      c.clock = n;
     } else if (a == "--seed") {
       std::uint64_t n;
       if (!value(v) || !ParseUnsigned64(v, n))

@@ -41,9 +41,11 @@ struct CommandLine {
   std::string ads = "offers";  // --ads none|offers|all: the advertisements the autoplayer watches
   std::string milestones;   // --milestones FILE: the game time of each milestone (scripts/balance)
   std::string earningsLog;  // --earnings-log FILE: the money's start and rises, for the kill loop
-  std::string script;      // --script FILE: play a script of actions (headless; runs until it ends)
-  bool profile = false;    // --profile: print the frame profile at the end
-  std::string window;      // --window NAME: a window opened by its name once the game has started
+  std::string script;    // --script FILE: play a script of actions (headless; runs until it ends)
+  bool profile = false;  // --profile: print the frame profile at the end
+  std::string window;    // --window NAME: a window opened by its name once the game has started
+  // --clock S: the wall clock at the start, whole seconds since 1970 UTC (it runs on in real time)
+  std::optional<std::int64_t> clock;
   bool sizeGiven = false;  // --size was given (else the window takes its remembered size)
 
   // The headless run worked out from the options above (set when the line is accepted):

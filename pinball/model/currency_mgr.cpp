@@ -1,4 +1,5 @@
 #include "pinball/model/currency_mgr.h"
+#include "meta/stats_mgr.h"
 
 #include <cmath>
 #include <limits>
@@ -62,12 +63,14 @@ void CurrencyMgr::SetMoney(float value) {
 
 void CurrencyMgr::AddMoney(float money) {
   SetMoney(m_Money + money);
+  StatsMgr::Instance().OnMoneyEarned(money);
   if (money > 0) SoundMgr::Play(SoundMgr::kCoin);
   if (IsNextTutoria()) Send::SendMsg(SendType::NextTutorial);
 }
 
 void CurrencyMgr::MinusMoney(float money) {
   SetMoney(m_Money - money);
+  StatsMgr::Instance().OnMoneySpent(money);
   if (IsNextBackTutoria()) Send::SendMsg(SendType::BackTutorial);
 }
 

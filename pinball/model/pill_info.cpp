@@ -1,4 +1,5 @@
 #include "pinball/model/pill_info.h"
+#include "meta/stats_mgr.h"
 
 #include <algorithm>
 #include <limits>
@@ -49,6 +50,7 @@ void PillInfo::SetPillLevel(int value) {
   engine::Store& save = engine::Store::Active();
   save.SetInt(levelKey_, value);
   Send::SendMsg(SendType::PillChange, this);
+  StatsMgr::Instance().OnPillarLevel(value);
   if (value > save.GetInt(OneArriveLevelName, 0)) {
     save.SetInt(OneArriveLevelName, value);
     SDKBundle::TrackCustomEvent("MergeMaxLevel", {engine::Format("{0}", value)});

@@ -1,4 +1,5 @@
 #include "pinball/view/ball_view_info.h"
+#include "meta/stats_mgr.h"
 
 // Sections: life cycle, contact dispatch, scoring and exits, removal.
 
@@ -155,6 +156,7 @@ void BallViewInfo::CollisionPillEvent(PillerViewInfo* viewInfo) {
   const int gain = SaturatingInt(p * static_cast<float>(level));
   saveLevel = SaturatingAdd(saveLevel, gain);
   if (pinballView) ++pinballView->pillarHitCount;
+  StatsMgr::Instance().OnPillarHit();
   if (itemGo)
     PinballViewMgr::Instance().CrearAddAtkSizeFont(itemGo->transform().position(),
                                                    static_cast<float>(gain));

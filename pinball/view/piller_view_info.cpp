@@ -1,4 +1,5 @@
 #include "pinball/view/piller_view_info.h"
+#include "meta/stats_mgr.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,6 +229,7 @@ void PillerViewInfo::OnPointerUpAction(engine::PointerEventData&) {
     const int s = target->pillInfo->PillLevel();
     pillInfo->SetPillLevel(0);
     target->pillInfo->SetPillLevel(s + 1);
+    StatsMgr::Instance().OnMerge();
     target->pillerViewInfo->PlaySynthesisFx();
     if (PinballInfo* model = Board(pillInfo)) model->GetSparePill();
     if (mergeStep) Send::SendMsg(SendType::NextTutorial);

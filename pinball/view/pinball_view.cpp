@@ -1,4 +1,5 @@
 #include "pinball/view/pinball_view.h"
+#include "meta/stats_mgr.h"
 
 // Sections: construction and building the board, the frame, balls, the pipeline, spatial queries.
 
@@ -167,6 +168,7 @@ void PinballView::CreactBall(int indexMouth) {
   ballViewInfos.push_back(ball);
   const int k = tool.Range(kLaunchForceMin, kLaunchForceMax);
   ball->AddBallForce(point->forward() * static_cast<float>(k));
+  StatsMgr::Instance().OnBallLaunched();
 }
 
 void PinballView::ReclaimBall(BallViewInfo* info) {

@@ -89,4 +89,23 @@ grep -q "pegstorm: save $dir/home/.local/share/pegstorm/save.db" <<<"$out" \
 [ ! -e "$dir/cwd/relative" ] || fail "a save folder was made under the relative XDG_DATA_HOME"
 passed=$((passed + 1))
 
+# 6. the time away: the console and the log say what it earned, on the clock of --clock; a
+# clock behind the save's last commit earns nothing and says so
+"$bin" --headless --frames 2 --assets "$assets" --save "$dir/o/save.db" --clock 1000000000 \
+  >"$dir/o.out" || fail "first offline run exited $?"
+grep -q "welcome back\|offline earnings" "$dir/o.out" && fail "a first start told of time away"
+sqlite3 "$dir/o/save.db" "update kv set fvalue = 3000 where key = 'IncomeRecentMoney';
+  update kv set fvalue = 300 where key = 'IncomeRecentSeconds'"
+out="$("$bin" --headless --frames 2 --assets "$assets" --save "$dir/o/save.db" --clock 1000007200)" \
+  || fail "second offline run exited $?"
+grep -q "pegstorm: welcome back: away 2 h 00 min, earned 36K offline$" <<<"$out" \
+  || fail "no welcome back line: $out"
+grep -q "Offline earnings: away 7200 s, 7200 s of it at 10/s x 0.5: granted 36000" \
+  "$dir/o/pegstorm.log" || fail "the grant is not in the log: $(grep -i offline "$dir/o/pegstorm.log")"
+out="$("$bin" --headless --frames 2 --assets "$assets" --save "$dir/o/save.db" --clock 1000000000)" \
+  || fail "backwards offline run exited $?"
+grep -q "pegstorm: offline earnings: the clock is 2 h 00 min behind the last save; nothing granted" \
+  <<<"$out" || fail "no backwards clock line: $out"
+passed=$((passed + 1))
+
 echo "console_run: $passed passed, 0 failed"

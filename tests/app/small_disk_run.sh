@@ -19,7 +19,9 @@ fi
 # so its game grows heavier than the 15000 s it once took there), in which the journal of a store that
 # never copied it back grew past 2 MB (the sanitizer build plays a tenth of it).
 run=(--headless --seconds "${PEGSTORM_SMALL_DISK_SECONDS:-4000}" --seed 3 --autobuy --assets "$assets")
-rows="select key, type, ivalue, quote(fvalue), svalue from kv order by key"
+# every key but the wall-clock time of the last commit, which two runs cannot share
+rows="select key, type, ivalue, quote(fvalue), svalue from kv where key != 'OfflineLastCommitTime'
+      order by key"
 
 mkdir -p "$dir/big" "$dir/small" "$dir/out"
 "$bin" "${run[@]}" --save "$dir/big/save.db" >"$dir/big.out" 2>&1 &

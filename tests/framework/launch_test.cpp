@@ -72,12 +72,14 @@ TEST_F(LaunchTest, StartUpRunsInTheFirstFrameInTheFixedOrder) {
   }
   EXPECT_EQ(windowCalls, expected);
   EXPECT_GT(RefUnits::cacheMap.size(), 0u);
-  EXPECT_EQ(
-      Launch::InstanceIfExists()->InitialisedManagers(),
-      (std::vector<std::string>{"ObjectPool", "WindowMgr", "BattleMgr", "GradeMgr", "CurrencyMgr",
-                                "ScoreMgr", "ShopMgr", "TaskMgr", "SignMgr", "SettingsMgr", "AdMgr",
-                                "TutorialMgr", "BattlefieldMgr", "PinballMgr", "CameraMgr",
-                                "BattlefieldViewMgr", "PlayerMgr", "PinballViewMgr", "EnemyMgr"}));
+  EXPECT_EQ(Launch::InstanceIfExists()->InitialisedManagers(),
+            (std::vector<std::string>{
+                "ObjectPool",        "WindowMgr",      "BattleMgr", "GradeMgr",
+                "CurrencyMgr",       "ScoreMgr",       "ShopMgr",   "TaskMgr",
+                "SignMgr",           "SettingsMgr",    "AdMgr",     "TutorialMgr",
+                "BattlefieldMgr",    "PinballMgr",     "CameraMgr", "BattlefieldViewMgr",
+                "PlayerMgr",         "PinballViewMgr", "EnemyMgr",  "StatsMgr",
+                "OfflineEarningsMgr"}));
   // the sound manager made its two players before its first frame
   EXPECT_NE(entry->transform().Find("musicBg"), nullptr);
   EXPECT_NE(entry->transform().Find("soundGo"), nullptr);
@@ -96,10 +98,12 @@ TEST_F(LaunchTest, EveryFrameRunsTheManagersInTheFixedOrderAndQuitStoresTheEnemi
   engine::Application::Frame(1.0f / 60);
   Launch::InstanceIfExists()->SetStepHook(nullptr);
   g_steps = nullptr;
-  // camera, advertisement timers, battlefield, board model, board view, enemies, hero
+  // camera, advertisement timers, battlefield, board model, board view, enemies, hero, then the
+  // statistics and the wall-clock time of the commit
   const std::vector<std::string> expected{
-      "CameraMgr.Updata",      "AdMgr.Updata",    "BattlefieldMgr.Updata", "PinballMgr.Updata",
-      "PinballViewMgr.Updata", "EnemyMgr.Update", "PlayerMgr.Updata"};
+      "CameraMgr.Updata",  "AdMgr.Updata",          "BattlefieldMgr.Updata",
+      "PinballMgr.Updata", "PinballViewMgr.Updata", "EnemyMgr.Update",
+      "PlayerMgr.Updata",  "StatsMgr.Updata",       "OfflineEarningsMgr.Updata"};
   EXPECT_EQ(steps, expected);
   EXPECT_EQ(Launch::FrameOrder(), expected);
   // quit: a dying enemy is stored as gone

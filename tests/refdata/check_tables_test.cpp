@@ -46,7 +46,7 @@ TEST_F(CheckTablesTest, ShippedTablesHaveNoErrorsFromTheAssetsOrTheirOwnFolder) 
     const Checked c = Check(dir);
     EXPECT_EQ(c.status, 0) << dir;
     EXPECT_EQ(c.problems, std::vector<std::string>{}) << dir;
-    EXPECT_EQ(c.summary.rfind("7 tables, ", 0), 0u) << c.summary;
+    EXPECT_EQ(c.summary.rfind("8 tables, ", 0), 0u) << c.summary;
     EXPECT_NE(c.summary.find(" 0 errors"), std::string::npos) << c.summary;
   }
   // the run leaves nothing behind
@@ -84,6 +84,8 @@ class CheckTablesCases : public CheckTablesTest {
       {"creactball",
        "d\nLevel\tMoney\tUnit\n0\t1\t0\n1\t2\t0\n2\t3\t0\n3\t4\t0\n4\t5\t0\n5\t6\t0\n6\t7\t0\n"
        "7\t8\t0\n"},
+      {"offlineearnings",
+       "d\nId\tFactor\tCapHours\tMinAwaySeconds\tIncomeWindowSeconds\n1\t0.5\t8\t60\t300\n"},
   };
   Checked CheckWith(const std::string& table, const std::string& text) {
     for (const auto& [name, t] : base) Write(name, name == table ? text : t);
@@ -95,7 +97,7 @@ TEST_F(CheckTablesCases, TheSmallBoardPasses) {
   const Checked c = CheckWith("", "");
   EXPECT_EQ(c.status, 0);
   EXPECT_EQ(c.problems, std::vector<std::string>{});
-  EXPECT_EQ(c.summary, "7 tables, 23 rows, 0 errors");
+  EXPECT_EQ(c.summary, "8 tables, 24 rows, 0 errors");
 }
 
 TEST_F(CheckTablesCases, SlipsAreReportedWithTheirTableAndEditorLine) {
@@ -189,6 +191,18 @@ TEST_F(CheckTablesCases, SlipsAreReportedWithTheirTableAndEditorLine) {
        {"pilldata line 9: floor 2 (Evennumber) has slots 1 to 4, not slot 5",
         "pilldata line 10: slot 1 is on floor 9, which floordata does not have",
         "pilldata line 11: floor 1 (Oddnumber) has slots 1 to 5, not slot 0"}},
+      {"offline earnings that earn nothing or average nothing",
+       "offlineearnings",
+       "d\nId\tFactor\tCapHours\tMinAwaySeconds\tIncomeWindowSeconds\n1\t-0.5\t0\t-1\t0\n",
+       {"offlineearnings line 3: Factor -0.5 is negative: nothing is earned while away",
+        "offlineearnings line 3: CapHours 0 is not above 0: nothing is earned while away",
+        "offlineearnings line 3: MinAwaySeconds -1 is negative: read as 0",
+        "offlineearnings line 3: IncomeWindowSeconds 0 is not above 0: the recent income "
+        "averages the last 300 s instead"}},
+      {"offline earnings without the row the game reads",
+       "offlineearnings",
+       "d\nId\tFactor\tCapHours\tMinAwaySeconds\tIncomeWindowSeconds\n2\t0.5\t8\t60\t300\n",
+       {"offlineearnings: row 1 is missing: nothing is earned while away"}},
       {"a missing table file", "creactball", "", {}},  // filled in below: the file is removed
   };
   for (const Case& c : cases) {

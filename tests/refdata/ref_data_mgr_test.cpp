@@ -53,7 +53,7 @@ TEST_F(RefDataLoad, MissingTableLogsAndStaysEmpty) {
   EXPECT_TRUE(log.Contains(LogLevel::Info, "LoadTable:<creactball> end !!! cnt:0"));
 }
 
-TEST_F(RefDataLoad, InitBasicLoadsSevenTablesInOrderAndNotTheDormantOnes) {
+TEST_F(RefDataLoad, InitBasicLoadsEightTablesInOrderAndNotTheDormantOnes) {
   Write("language", "d\nKey\tCN\nhello\t你好\n");
   RefDataMgr::Instance().InitBasic();
   std::vector<std::string> starts;
@@ -67,8 +67,9 @@ TEST_F(RefDataLoad, InitBasicLoadsSevenTablesInOrderAndNotTheDormantOnes) {
                         "LoadTable:<pilldata> start ...",
                         "LoadTable:<floordata> start ...",
                         "LoadTable:<creactball> start ...",
+                        "LoadTable:<offlineearnings> start ...",
                     }));
-  EXPECT_EQ(log.CountOf(LogLevel::Error), 7u);  // nothing written but the language table
+  EXPECT_EQ(log.CountOf(LogLevel::Error), 8u);  // nothing written but the language table
   EXPECT_EQ(RefLanguage::GetRef("hello"), nullptr);
   EXPECT_TRUE(log.Contains(LogLevel::Error, "error RefLanguage key:hello"));
 }

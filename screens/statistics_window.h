@@ -1,0 +1,58 @@
+#pragma once
+// StatisticsWindow: the player's statistics (StatsMgr), opened by the main window's statistics
+// button. One row a statistic, each a label and its value; the values follow the game while the
+// window is open (refreshed every kRefreshSeconds of unscaled time). A tap outside closes it.
+//
+//   WindowMgr::Instance().OpenWindow<StatisticsWindow>();
+//   StatisticsWindow::Instance()->txtValues[StatisticsWindow::Merges]->text();
+//
+// Main thread only.
+
+#include <array>
+#include <string>
+
+#include "engine/ui/text.h"
+#include "ui/base_window.h"
+
+namespace pegstorm {
+
+class StatisticsWindow : public BaseWindowWrapper<StatisticsWindow> {
+ public:
+  static constexpr const char* kTypeName = "StatisticsWindow";
+  static constexpr float kRefreshSeconds = 0.5f;
+
+  // The rows, top to bottom; each is "imgBG/rows/<name>" with children "txtName" and "txtValue".
+  enum Row {
+    PlayTime,
+    BallsLaunched,
+    PillarHits,
+    Merges,
+    HighestPillar,
+    EnemiesBeaten,
+    WorldsCleared,
+    Deaths,
+    MoneyEarned,
+    MoneySpent,
+    AdsWatched,
+    kRowCount
+  };
+  // The row's object name in the template.
+  static const char* RowName(Row row);
+  // The row's value as shown: play time as a duration, the rest abbreviated as money is.
+  static std::string ValueText(Row row);
+
+  std::array<engine::Text*, kRowCount> txtValues{};
+
+  void InitCtrl() override;
+  void OnPreOpen() override;
+  // Every value from the statistics.
+  void Refresh();
+
+ protected:
+  void Update() override;
+
+ private:
+  float sinceRefresh_ = 0;
+};
+
+}  // namespace pegstorm
