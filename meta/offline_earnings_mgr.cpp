@@ -7,7 +7,7 @@
 
 #include "engine/core/debug.h"
 #include "engine/core/format.h"
-#include "engine/store/store.h"
+#include "framework/local_save.h"
 #include "framework/tool_mgr.h"
 #include "framework/wall_clock.h"
 #include "meta/settings_mgr.h"
@@ -32,9 +32,8 @@ std::int64_t SaturatingSub(std::int64_t a, std::int64_t b) {
 
 // The stored time; none when absent, or (with a warning) when the text is no number.
 std::optional<std::int64_t> StoredTime() {
-  const engine::Store& save = engine::Store::Active();
-  if (!save.HasKey(OfflineEarningsMgr::LastCommitTimeName)) return std::nullopt;
-  const std::string text = save.GetString(OfflineEarningsMgr::LastCommitTimeName, {});
+  if (!LocalSave::HasKey(OfflineEarningsMgr::LastCommitTimeName)) return std::nullopt;
+  const std::string text = LocalSave::GetString(OfflineEarningsMgr::LastCommitTimeName, {});
   std::int64_t value = 0;
   if (!engine::ParseInt64(text, value)) {
     engine::Debug::LogWarning(engine::Format("{0}: stored \"{1}\" is no time, read as none",
@@ -180,8 +179,8 @@ void OfflineEarningsMgr::Exit() {
 void OfflineEarningsMgr::StoreTime(std::int64_t now) {
   char text[24];
   const auto end = std::to_chars(text, text + sizeof text, now).ptr;
-  engine::Store::Active().SetString(LastCommitTimeName,
-                                    std::string_view(text, static_cast<std::size_t>(end - text)));
+  LocalSave::SetString(LastCommitTimeName,
+                       std::string_view(text, static_cast<std::size_t>(end - text)));
   lastStored_ = now;
   stored_ = true;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/store/store.h"
+#include "framework/local_save.h"
 #include "framework/saturating.h"
 #include "pinball/model/pill_info.h"
 #include "refdata/ref_offline_earnings.h"
@@ -14,20 +14,20 @@ namespace pegstorm {
 namespace {
 
 // A stored count read back into range: an edited save's negative count reads 0.
-int ReadCount(const engine::Store& save, const char* key) {
-  return std::max(0, save.GetInt(key, 0));
+int ReadCount(const char* key) {
+  return std::max(0, LocalSave::GetInt(key, 0));
 }
-double ReadSum(const engine::Store& save, const char* key) {
-  const float v = save.GetFloat(key, 0);
+double ReadSum(const char* key) {
+  const float v = LocalSave::GetFloat(key, 0);
   return std::isfinite(v) && v > 0 ? v : 0.0;
 }
 void Count(int& value, const char* key) {
   value = SaturatingAdd(value, 1);
-  engine::Store::Active().SetInt(key, value);
+  LocalSave::SetInt(key, value);
 }
 // A double sum stored as the save's float; past the float range it holds at its largest value.
 void StoreSum(const char* key, double value) {
-  engine::Store::Active().SetFloat(
+  LocalSave::SetFloat(
       key, static_cast<float>(std::min<double>(value, std::numeric_limits<float>::max())));
 }
 
@@ -47,23 +47,21 @@ void StatsMgr::Init() {
 }
 
 void StatsMgr::Load() {
-  const engine::Store& save = engine::Store::Active();
-  storedPlaySecond_ = ReadCount(save, PlayTimeName);
+  storedPlaySecond_ = ReadCount(PlayTimeName);
   playSeconds_ = static_cast<double>(storedPlaySecond_);
-  ballsLaunched_ = ReadCount(save, BallsLaunchedName);
-  pillarHits_ = ReadCount(save, PillarHitsName);
-  merges_ = ReadCount(save, MergesName);
+  ballsLaunched_ = ReadCount(BallsLaunchedName);
+  pillarHits_ = ReadCount(PillarHitsName);
+  merges_ = ReadCount(MergesName);
   // a save from before the statistics knows its highest pillar already
-  highestPillar_ =
-      std::max(ReadCount(save, HighestPillarName), ReadCount(save, PillInfo::OneArriveLevelName));
-  enemiesBeaten_ = ReadCount(save, EnemiesBeatenName);
-  worldsCleared_ = ReadCount(save, WorldsClearedName);
-  deaths_ = ReadCount(save, DeathsName);
-  moneyEarned_ = ReadSum(save, MoneyEarnedName);
-  moneySpent_ = ReadSum(save, MoneySpentName);
-  adsWatched_ = ReadCount(save, AdsWatchedName);
-  incomeMoney_ = ReadSum(save, IncomeMoneyName);
-  incomeSeconds_ = ReadSum(save, IncomeSecondsName);
+  highestPillar_ = std::max(ReadCount(HighestPillarName), ReadCount(PillInfo::OneArriveLevelName));
+  enemiesBeaten_ = ReadCount(EnemiesBeatenName);
+  worldsCleared_ = ReadCount(WorldsClearedName);
+  deaths_ = ReadCount(DeathsName);
+  moneyEarned_ = ReadSum(MoneyEarnedName);
+  moneySpent_ = ReadSum(MoneySpentName);
+  adsWatched_ = ReadCount(AdsWatchedName);
+  incomeMoney_ = ReadSum(IncomeMoneyName);
+  incomeSeconds_ = ReadSum(IncomeSecondsName);
 }
 
 void StatsMgr::Updata(float dt) {
@@ -82,8 +80,7 @@ void StatsMgr::Exit() {
 
 void StatsMgr::StoreRolling() {
   storedPlaySecond_ = static_cast<std::int64_t>(std::min<double>(playSeconds_, 2147483647.0));
-  engine::Store& save = engine::Store::Active();
-  save.SetInt(PlayTimeName, static_cast<int>(storedPlaySecond_));
+  LocalSave::SetInt(PlayTimeName, static_cast<int>(storedPlaySecond_));
   StoreSum(IncomeMoneyName, incomeMoney_);
   StoreSum(IncomeSecondsName, incomeSeconds_);
 }
@@ -108,7 +105,7 @@ void StatsMgr::OnMerge() {
 void StatsMgr::OnPillarLevel(int level) {
   if (level <= highestPillar_) return;
   highestPillar_ = level;
-  engine::Store::Active().SetInt(HighestPillarName, level);
+  LocalSave::SetInt(HighestPillarName, level);
 }
 
 void StatsMgr::OnEnemyBeaten(float pay) {

@@ -1,6 +1,7 @@
 #include "screens/statistics_window.h"
 
 #include "engine/core/time.h"
+#include "framework/send.h"
 #include "framework/tool_mgr.h"
 #include "meta/offline_earnings_mgr.h"
 #include "meta/stats_mgr.h"
@@ -88,6 +89,22 @@ void StatisticsWindow::OnPreOpen() {
   Refresh();
   sinceRefresh_ = 0;
   BaseWindow::OnPreOpen();
+}
+
+void StatisticsWindow::InitMsg() {
+  Send::RegisterMsg(SendType::NumberNotationChange,
+                    BroadcastCallBack::Bind<&StatisticsWindow::OnNumberNotationChange>(this));
+  BaseWindow::InitMsg();
+}
+
+void StatisticsWindow::ClearMsg() {
+  Send::UnregisterMsg(SendType::NumberNotationChange,
+                      BroadcastCallBack::Bind<&StatisticsWindow::OnNumberNotationChange>(this));
+  BaseWindow::ClearMsg();
+}
+
+void StatisticsWindow::OnNumberNotationChange(SendPayload) {
+  Refresh();
 }
 
 void StatisticsWindow::Refresh() {

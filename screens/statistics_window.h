@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/ui/text.h"
+#include "framework/base_send.h"
 #include "ui/base_window.h"
 
 namespace pegstorm {
@@ -45,8 +46,11 @@ class StatisticsWindow : public BaseWindowWrapper<StatisticsWindow> {
 
   void InitCtrl() override;
   void OnPreOpen() override;
+  void InitMsg() override;  // NumberNotationChange: the values written again at once
+  void ClearMsg() override;
   // Every value from the statistics.
   void Refresh();
+  void OnNumberNotationChange(SendPayload objs);
 
  protected:
   void Update() override;

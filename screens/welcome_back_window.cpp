@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "engine/core/format.h"
+#include "framework/send.h"
 #include "framework/tool_mgr.h"
 #include "meta/offline_earnings_mgr.h"
 #include "screens/detail/board_panel.h"
@@ -35,6 +36,8 @@ void WelcomeBackWindow::InitMsg() {
                       true);
   board_panel::Listen(btnCollect, ClickListener::Bind<&WelcomeBackWindow::OnClickCollect>(this),
                       true);
+  Send::RegisterMsg(SendType::NumberNotationChange,
+                    BroadcastCallBack::Bind<&WelcomeBackWindow::OnNumberNotationChange>(this));
   BaseWindow::InitMsg();
 }
 
@@ -43,6 +46,8 @@ void WelcomeBackWindow::ClearMsg() {
                       false);
   board_panel::Listen(btnCollect, ClickListener::Bind<&WelcomeBackWindow::OnClickCollect>(this),
                       false);
+  Send::UnregisterMsg(SendType::NumberNotationChange,
+                      BroadcastCallBack::Bind<&WelcomeBackWindow::OnNumberNotationChange>(this));
   BaseWindow::ClearMsg();
 }
 
@@ -62,6 +67,10 @@ void WelcomeBackWindow::Refresh() {
     txtMoney->SetText(ToolMgr::Instance().ACNum(
         static_cast<double>(g.money) * (off.Doubled() ? 2 : 1), false, 3));
   if (btnDouble) btnDouble->gameObject().SetActive(!off.Doubled());
+}
+
+void WelcomeBackWindow::OnNumberNotationChange(SendPayload) {
+  Refresh();
 }
 
 void WelcomeBackWindow::OnClickDouble() {

@@ -13,6 +13,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "framework/base_send.h"
 #include "ui/base_window.h"
 
 namespace pegstorm {
@@ -34,9 +35,10 @@ class WelcomeBackWindow : public BaseWindowWrapper<WelcomeBackWindow> {
 
   // The texts from the last grant; the advertisement button only while it can still double.
   void Refresh();
-  void OnClickDouble();   // "OfflineDoubleAd", or the no-advertisement tip
-  void OnClickCollect();  // closes
-  void SuccessDouble();   // grants the amount again, closes
+  void OnNumberNotationChange(SendPayload objs);  // the amount written again
+  void OnClickDouble();                           // "OfflineDoubleAd", or the no-advertisement tip
+  void OnClickCollect();                          // closes
+  void SuccessDouble();                           // grants the amount again, closes
 
  private:
   std::shared_ptr<char> alive_ = std::make_shared<char>();

@@ -13,11 +13,14 @@
 #include "battle/enemy_mgr.h"
 #include "engine/store/store.h"
 #include "framework/send.h"
+#include "framework/wall_clock.h"
+#include "meta/offline_earnings_mgr.h"
 #include "pinball/model/pill_info.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
 #include "play/auto_buy.h"
 #include "tests/screens/game_fixture.h"
+#include "tests/support/alloc_counter.h"
 
 namespace pegstorm::testing {
 namespace {
@@ -53,6 +56,38 @@ TEST_F(IncomeAverageTest, AveragesRecentPlayAndForgetsOldIncomeOverItsWindow) {
   StatsMgr& again = StatsMgr::Instance();  // a restart reads the stored sums and seconds
   EXPECT_NEAR(again.IncomePerSecond(), after, 1e-3 * after);
   EXPECT_EQ(again.PlaySeconds(), 60 + 1200 + 300 + 60);
+}
+
+struct StepClock final : WallClock {
+  std::int64_t now = 1'800'000'000;
+  std::int64_t NowSeconds() const override { return now; }
+};
+
+// Pillar hits come many times a frame and the steps run every frame: once each key exists,
+// recording and stepping (the wall-clock time's text included) allocate nothing.
+TEST_F(IncomeAverageTest, RecordingAndTheFrameStepsAllocateNothingOnceWarm) {
+  StatsMgr& s = StatsMgr::Instance();
+  StepClock clock;
+  OfflineEarningsMgr& off = OfflineEarningsMgr::Instance();
+  off.SetClock(&clock);
+  auto frame = [&](int i) {
+    s.OnPillarHit();
+    s.OnBallLaunched();
+    s.OnEnemyBeaten(3);
+    s.OnMoneyEarned(3);
+    s.OnMoneySpent(1);
+    s.OnPillarLevel(i % 9);
+    s.Updata(1.0f / 60);
+    if (i % 60 == 59) ++clock.now;
+    off.Updata();
+  };
+  for (int i = 0; i < 120; ++i) frame(i);
+  const std::size_t before = engine::test::AllocCount();
+  for (int i = 0; i < 600; ++i) frame(i);
+  EXPECT_EQ(engine::test::AllocCount() - before, 0u);
+  EXPECT_EQ(s.PillarHits(), 720);
+  EXPECT_EQ(engine::Store::Active().GetString(OfflineEarningsMgr::LastCommitTimeName),
+            std::to_string(clock.now));
 }
 
 class StatsPlayTest : public GameFixture {
