@@ -193,7 +193,7 @@ void AutoBuy::Tick() {
       if (clock_ >= kDecisionInterval) {
         clock_ = 0;
         Observe();
-        if (Decide()) {
+        if (Decide() && Busy()) {  // a decision may be to wait (the drawer still sliding)
           StepGesture();
           sampled = true;
         }
@@ -218,25 +218,24 @@ bool AutoBuy::OnScreen(engine::Vector2 p) const {
          p.y < static_cast<float>(engine::Screen::height());
 }
 
-// A press on `target` when a finger there would land on it (nothing drawn over it); otherwise a
-// swipe that brings it towards the middle of the screen, or nothing.
+// A press on `target` where a finger would land on it. A board object (seen through `camera`)
+// off the screen or under the interface is first brought towards the middle by a swipe. An
+// interface element whose centre is covered (a badge over half a button) is pressed on a part
+// that shows; covered everywhere, it is left alone: no swipe uncovers it, and swiping for it
+// stalled every later decision.
 bool AutoBuy::Press(engine::GameObject* target, const engine::Camera* camera) {
   engine::Vector2 p;
   if (!Shown(target) || !PointOf(target, camera, p)) return false;
   if (!OnScreen(p)) return ScrollTo(p);
-  engine::PointerEventData e;
-  e.position = p;
-  static std::vector<engine::RaycastResult> hits;
-  engine::EventSystem::RaycastAll(e, hits);
-  engine::GameObject* top = hits.empty() ? nullptr : hits.front().gameObject;
-  const bool reaches = top && (top->transform().IsChildOf(&target->transform()) ||
-                               target->transform().IsChildOf(&top->transform()));
-  if (!reaches) return ScrollTo(p);
+  if (!PointerGesture::Reaches(*target, p)) {
+    if (camera) return ScrollTo(p);
+    if (!PointerGesture::VisiblePart(*target, p)) return false;
+  }
   gesture_ = {};
   gesture_.kind = Gesture::Kind::Press;
+  gesture_.pointer = PointerGesture::Tap(p);
   gesture_.from = target;
   gesture_.camera = camera;
-  gesture_.start = p;
   return true;
 }
 
@@ -261,8 +260,7 @@ bool AutoBuy::DragPillars(PillView& from, PillView& to) {
   gesture_.from = a;
   gesture_.to = b;
   gesture_.camera = BoardCamera();
-  gesture_.start = pa;
-  gesture_.end = pb;
+  gesture_.pointer = PointerGesture::Drag(pa, pb);
   gesture_.mergeTarget = &to;
   gesture_.mergeLevel = to.pillInfo ? to.pillInfo->PillLevel() : 0;
   return true;
@@ -278,50 +276,26 @@ bool AutoBuy::ScrollTo(engine::Vector2 p) {
   dy = std::clamp(dy, -0.25f * h, 0.25f * h);
   gesture_ = {};
   gesture_.kind = Gesture::Kind::Swipe;
-  gesture_.start = {static_cast<float>(engine::Screen::width()) * 0.94f, h * 0.4f};
-  gesture_.end = {gesture_.start.x, gesture_.start.y + dy};
+  const engine::Vector2 start{static_cast<float>(engine::Screen::width()) * 0.94f, h * 0.4f};
+  gesture_.pointer = PointerGesture::Drag(start, {start.x, start.y + dy});
   return true;
 }
 
-// One sample a frame:
-//   press   0: move there (up)   1: down   2: up, a click
-//   drag    0: up at the start   1: down   2 ... kDragMoves+1: towards the end   then: up there
-//   swipe   as a drag, between two fixed points
+// One sample a frame (PointerGesture's table); a press counts as missed when it landed on
+// something else, a drag follows its target.
 void AutoBuy::StepGesture() {
   Gesture& g = gesture_;
-  const int f = g.frame++;
-  if (g.kind == Gesture::Kind::Press) {
-    if (f == 0) {
-      engine::EventSystem::InjectPointer(g.start, false);
-    } else if (f == 1) {
-      engine::EventSystem::InjectPointer(g.start, true);
-    } else {
-      ++stats_.gestures;
-      engine::GameObject* hit = engine::EventSystem::Pointer().rawPointerPress();
-      if (!hit || !(hit->transform().IsChildOf(&g.from->transform()) ||
-                    g.from->transform().IsChildOf(&hit->transform())))
-        ++stats_.missedGestures;
-      engine::EventSystem::InjectPointer(g.start, false);
-      g.kind = Gesture::Kind::None;
-    }
-    return;
+  PointerGesture& p = g.pointer;
+  if (g.kind == Gesture::Kind::Press && p.frame() == 2) {
+    ++stats_.gestures;
+    if (!PointerGesture::Landed(*g.from)) ++stats_.missedGestures;
   }
-  if (f == 0) {
-    engine::EventSystem::InjectPointer(g.start, false);
-    return;
+  if (g.kind == Gesture::Kind::Drag && g.to && p.frame() >= 2) {
+    engine::Vector2 end = p.end();
+    PointOf(g.to, g.camera, end);
+    p.SetEnd(end);
   }
-  if (f == 1) {
-    engine::EventSystem::InjectPointer(g.start, true);
-    return;
-  }
-  if (g.kind == Gesture::Kind::Drag && g.to) PointOf(g.to, g.camera, g.end);
-  const int move = f - 1;
-  if (move <= kDragMoves) {
-    const float t = static_cast<float>(move) / static_cast<float>(kDragMoves);
-    engine::EventSystem::InjectPointer(engine::Vector2::Lerp(g.start, g.end, t), true);
-    return;
-  }
-  engine::EventSystem::InjectPointer(g.end, false);
+  if (!p.Step()) return;
   if (g.kind == Gesture::Kind::Drag) ++stats_.gestures;
   g.kind = Gesture::Kind::None;
 }

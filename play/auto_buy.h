@@ -20,7 +20,8 @@
 //      upgrade (open the drawer), an extra ball;
 //   8. advertisements by the policy: the floors' advertisement unlock (offers, all) and the free
 //      pillar button (all only).
-// A target off the screen is scrolled to first (a swipe over the board's margin). Ties go to the
+// A board target off the screen or under the interface is scrolled to first (a swipe over the
+// board's margin); a covered button is pressed where it shows. Ties go to the
 // element found first (floors, slots, launchers, squares in table order). Nothing here is random:
 // a seeded run plays the same game every time.
 //
@@ -39,6 +40,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/fwd.h"
 #include "framework/base_send.h"
+#include "play/pointer_gesture.h"
 
 namespace engine {
 class Camera;
@@ -75,7 +77,6 @@ struct BoardRunStats {
 class AutoBuy {
  public:
   static constexpr float kDecisionInterval = 0.25f;  // seconds of game time between decisions
-  static constexpr int kDragMoves = 8;               // frames between a drag's press and release
 
   explicit AutoBuy(AdPolicy ads = AdPolicy::Offers);
   ~AutoBuy();
@@ -103,16 +104,16 @@ class AutoBuy {
   void OnPlayerDie(SendPayload objs);
 
  private:
-  // A pointer gesture, one sample a frame: a press (move there, down, up) or a drag (down at the
-  // start, kDragMoves moves towards the target, following it as the camera scrolls, up).
+  // What the running gesture is for: a press on `from`, a drag of `from` onto `to` (its end
+  // followed as the camera scrolls) or a swipe that scrolls the board. The finger's samples are
+  // the PointerGesture's.
   struct Gesture {
     enum class Kind { None, Press, Drag, Swipe } kind = Kind::None;
+    PointerGesture pointer;
     engine::GameObject* from = nullptr;
     engine::GameObject* to = nullptr;
     const engine::Camera* camera = nullptr;  // for objects without a rectangle
-    engine::Vector2 start, end;
-    int frame = 0;
-    PillView* mergeTarget = nullptr;  // a merge: the slot whose level must rise
+    PillView* mergeTarget = nullptr;         // a merge: the slot whose level must rise
     int mergeLevel = 0;
   };
 

@@ -447,9 +447,9 @@ bool ScriptPlayer::ScreenPoint(engine::GameObject& go, engine::Vector2& out, boo
   return engine::UiPointer::ScreenPointOf(go, out, camera);
 }
 
-// Pointer actions, one sample a frame (frame 2 first checks where frame 1's press landed):
-//   tap, press   0: move there (up)   1: down   2: up, a click
-//   drag, swipe  0: up at FROM   1: down   2 ... kDragMoves+1: towards TO   kDragMoves+2: up at TO
+// Pointer actions, one sample a frame as PointerGesture plays them: tap and press are its tap,
+// drag and swipe its drag. Frame 2 first checks where frame 1's press landed (press, drag); a
+// drag's end follows its target every frame.
 bool ScriptPlayer::StepPointer(const Action& a) {
   std::string why;
   auto object = [&](std::size_t i) -> engine::GameObject* {
@@ -469,70 +469,55 @@ bool ScriptPlayer::StepPointer(const Action& a) {
   const bool board = a.kind == Kind::Drag;
   const float height = static_cast<float>(engine::Screen::height());
   const bool byPoint = a.kind == Kind::Tap || a.kind == Kind::Swipe;
-  const int phase = phase_++;
-  if (phase == 0) {
+  const bool tap = a.kind == Kind::Tap || a.kind == Kind::Press;
+  if (phase_++ == 0) {
+    engine::Vector2 from;
     if (byPoint) {
-      from_ = {a.point.x, height - a.point.y};
+      from = {a.point.x, height - a.point.y};
     } else {
       engine::GameObject* go = object(0);
       if (!go) return false;
-      if (!ScreenPoint(*go, from_, board)) {
+      if (!ScreenPoint(*go, from, board)) {
         Fail("no camera shows " + a.args[0]);
         return false;
       }
-      if (!OnScreen(from_)) {
+      if (!OnScreen(from)) {
         Fail(engine::Format("{0} {1}: the object is off the screen, at ({2}, {3}): scroll first",
-                            a.kind == Kind::Press ? "press" : "drag", a.args[0], from_.x,
-                            height - from_.y));
+                            a.kind == Kind::Press ? "press" : "drag", a.args[0], from.x,
+                            height - from.y));
         return false;
       }
     }
-    to_ = from_;
-    engine::EventSystem::InjectPointer(from_, false);
-    return false;
+    const engine::Vector2 to =
+        a.kind == Kind::Swipe ? engine::Vector2{a.point2.x, height - a.point2.y} : from;
+    gesture_ = tap ? PointerGesture::Tap(from) : PointerGesture::Drag(from, to);
   }
-  if (phase == 1) {
-    engine::EventSystem::InjectPointer(from_, true);
-    return false;
-  }
-  if (phase == 2 && !byPoint) {
+  if (gesture_.frame() == 2 && !byPoint) {
     // last frame's step handled the press: it must have landed on the object (or on a part of it)
     engine::GameObject* go = object(0);
     if (!go) return false;
-    engine::GameObject* hit = engine::EventSystem::Pointer().rawPointerPress();
-    const bool related = hit && (hit->transform().IsChildOf(&go->transform()) ||
-                                 go->transform().IsChildOf(&hit->transform()));
-    if (!related) {
+    if (!PointerGesture::Landed(*go)) {
+      engine::GameObject* hit = PointerGesture::PressedOn();
       Fail(engine::Format("{0} {1}: the press at ({2}, {3}) landed on {4}",
-                          a.kind == Kind::Press ? "press" : "drag", a.args[0], from_.x,
-                          height - from_.y, hit ? FullPath(*hit) : std::string("nothing")));
+                          a.kind == Kind::Press ? "press" : "drag", a.args[0], gesture_.start().x,
+                          height - gesture_.start().y,
+                          hit ? FullPath(*hit) : std::string("nothing")));
       return false;
     }
   }
-  if (a.kind == Kind::Tap || a.kind == Kind::Press) {
-    engine::EventSystem::InjectPointer(from_, false);
-    return true;
-  }
-  if (a.kind == Kind::Swipe) {
-    to_ = {a.point2.x, height - a.point2.y};
-  } else {
+  if (a.kind == Kind::Drag && gesture_.frame() >= 2) {
     // the target is followed on the screen: the camera scrolls while a pillar is dragged near
     // the screen's edges
     engine::GameObject* target = object(1);
     if (!target) return false;
-    if (!ScreenPoint(*target, to_, true)) {
+    engine::Vector2 to;
+    if (!ScreenPoint(*target, to, true)) {
       Fail("no camera shows " + a.args[1]);
       return false;
     }
+    gesture_.SetEnd(to);
   }
-  const int move = phase - 1;  // 1 ... kDragMoves, then the release
-  if (move <= kDragMoves) {
-    const float f = static_cast<float>(move) / static_cast<float>(kDragMoves);
-    engine::EventSystem::InjectPointer(engine::Vector2::Lerp(from_, to_, f), true);
-    return false;
-  }
-  engine::EventSystem::InjectPointer(to_, false);
-  return true;
+  return gesture_.Step();
 }
 
 // ---------------------------------------------------------------- paths

@@ -13,10 +13,10 @@
 //                              canvas is hit by: the interface camera, or the board camera for
 //                              the panels drawn on the board); fails when the object is hidden
 //                              or the press lands on something else
-//   drag PATH PATH             press the first object, move onto the second in kDragMoves frames
+//   drag PATH PATH             press the first object, move onto the second in eight frames
 //                              (following it if the camera scrolls), release there; board objects
 //                              are seen through the board camera
-//   swipe X Y X2 Y2            press at (X, Y), move to (X2, Y2) in kDragMoves frames, release:
+//   swipe X Y X2 Y2            press at (X, Y), move to (X2, Y2) in eight frames, release:
 //                              scrolls the board
 //   expect KEY [OP] VALUE      the stored key compares so (OP: = != < <= > >=, default =): an int
 //                              key compares as an integer, a float key as a number, a text as
@@ -50,13 +50,12 @@
 #include "engine/core/math.h"
 #include "engine/scene/fwd.h"
 #include "engine/store/fwd.h"
+#include "play/pointer_gesture.h"
 
 namespace pegstorm {
 
 class ScriptPlayer {
  public:
-  static constexpr int kDragMoves = 8;  // frames of movement between press and release
-
   // Writes the screen as it is now to `file`; false with the reason in `error`.
   using ShotFn = std::function<bool(const std::string& file, std::string& error)>;
 
@@ -122,10 +121,10 @@ class ScriptPlayer {
   std::string name_;
   std::vector<Given> given_;
   std::vector<Action> actions_;
-  std::size_t pc_ = 0;  // the running action
-  int phase_ = 0;       // frames the running action has had so far
-  double until_ = 0;    // wait: the game time it ends; until: its deadline
-  engine::Vector2 from_, to_;
+  std::size_t pc_ = 0;      // the running action
+  int phase_ = 0;           // frames the running action has had so far
+  double until_ = 0;        // wait: the game time it ends; until: its deadline
+  PointerGesture gesture_;  // a pointer action's samples
   bool done_ = false, failed_ = false;
   std::string error_;
   ShotFn shot_;

@@ -10,6 +10,7 @@
 #include "engine/draw/draw_list.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -28,12 +29,28 @@ inline int Div255(int v) {
   return (v + (v >> 8)) >> 8;
 }
 
+// Every channel of a pixel value times k / 255, rounded as Div255 rounds: two channels share
+// one 32-bit multiply (each lane keeps 16 bits: 255 * 255 + 128 plus its rounding step stays
+// below 65536, so no lane carries into the next), which gives the very values of four Div255.
+inline std::uint32_t ScalePacked(std::uint32_t p, std::uint32_t k) {
+  std::uint32_t rb = (p & 0x00FF00FFu) * k + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  std::uint32_t ag = ((p >> 8) & 0x00FF00FFu) * k + 0x00800080u;
+  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// Source-over of a premultiplied pixel value (r, g, b <= a) onto a pixel: s + d * (1 - a). The
+// sums cannot carry: a channel of s is at most a, and of the scaled d at most 255 - a.
+inline std::uint32_t OverPacked(std::uint32_t d, std::uint32_t s) {
+  const std::uint32_t ia = 255 - (s >> 24);
+  if (ia == 0) return s;
+  return s + ScalePacked(d, ia);
+}
+
 // Source-over of a premultiplied colour (0..255 a channel, r, g, b <= a) onto a pixel.
 inline std::uint32_t Over(std::uint32_t d, int r, int g, int b, int a) {
-  if (a >= 255) return PackRgba(r, g, b, 255);
-  const int ia = 255 - a;
-  return PackRgba(r + Div255(ChannelR(d) * ia), g + Div255(ChannelG(d) * ia),
-                  b + Div255(ChannelB(d) * ia), a + Div255(ChannelA(d) * ia));
+  return OverPacked(d, PackRgba(r, g, b, a));
 }
 
 // The same colour over a run of pixels.
@@ -43,7 +60,8 @@ inline void OverSpan(std::uint32_t* p, int n, int r, int g, int b, int a) {
     return;
   }
   if (a <= 0 && r == 0 && g == 0 && b == 0) return;
-  for (int i = 0; i < n; ++i) p[i] = Over(p[i], r, g, b, a);
+  const std::uint32_t s = PackRgba(r, g, b, a), ia = 255 - static_cast<std::uint32_t>(a);
+  for (int i = 0; i < n; ++i) p[i] = s + ScalePacked(p[i], ia);
 }
 
 // A 4 x 4 ordered-dither threshold in 1/16 steps of one 8-bit level: a gradient rounds up on some
@@ -55,11 +73,33 @@ struct Rgba8 {
   int r, g, b, a;
 };
 
-inline Rgba8 Quantise(const Premul& c, int x, int y) {
+[[gnu::always_inline]] inline Rgba8 Quantise(const Premul& c, int x, int y) {
   const float t = (static_cast<float>(kBayer[y & 3][x & 3]) + 0.5f) / 16.0f;
   auto q = [t](float v) { return std::clamp(static_cast<int>(v * 255.0f + t), 0, 255); };
   const int a = q(c.a);
   return {std::min(q(c.r), a), std::min(q(c.g), a), std::min(q(c.b), a), a};
+}
+
+// The channels R, G, B, A of a pixel value in the 16-bit lanes of a 64-bit word.
+inline std::uint64_t Spread(std::uint32_t p) {
+  std::uint64_t x = p;
+  x = (x | x << 16) & 0x0000FFFF0000FFFFull;
+  return (x | x << 8) & 0x00FF00FF00FF00FFull;
+}
+
+// The bilinear mix of four texels with weights wx, wy of 256, every channel as
+// ((c00 (256 - wx) + c10 wx) (256 - wy) + (c01 (256 - wx) + c11 wx) wy + 32768) >> 16: the rows
+// mix in 16-bit lanes (at most 255 * 256), the columns in 32-bit lanes, two channels a word.
+inline std::uint32_t Bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_t p01,
+                              std::uint32_t p11, std::uint32_t wx, std::uint32_t wy) {
+  const std::uint64_t top = Spread(p00) * (256 - wx) + Spread(p10) * wx;
+  const std::uint64_t bottom = Spread(p01) * (256 - wx) + Spread(p11) * wx;
+  constexpr std::uint64_t kLanes = 0x0000FFFF0000FFFFull, kHalf = 0x0000800000008000ull;
+  const std::uint64_t rb = ((top & kLanes) * (256 - wy) + (bottom & kLanes) * wy + kHalf) >> 16;
+  const std::uint64_t ga =
+      ((top >> 16 & kLanes) * (256 - wy) + (bottom >> 16 & kLanes) * wy + kHalf) >> 16;
+  return static_cast<std::uint32_t>((rb & 0xFF) | (ga & 0xFF) << 8 | (rb >> 32 & 0xFF) << 16 |
+                                    (ga >> 32 & 0xFF) << 24);
 }
 
 inline Rgba8 Round8(const Premul& c) {
@@ -215,6 +255,7 @@ struct DrawList::Command {
   std::uint32_t value = 0;
   // Boxes: local = l0 + (x + 0.5) * lx + (y + 0.5) * ly for the pixel (x, y).
   Vector2 l0{}, lx{}, ly{};
+  Vector2 centre{};  // the box's centre on screen
   float hx = 0, hy = 0, radius = 0, soft = 1;
   float scale = 1;   // pixels per local unit
   float margin = 0;  // local units over which the edge fades on either side of it
@@ -283,6 +324,7 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
   c.lx = {s.ay.y * inv, -s.ax.y * inv};
   c.ly = {-s.ay.x * inv, s.ax.x * inv};
   c.l0 = -(c.lx * s.origin.x + c.ly * s.origin.y);
+  c.centre = s.origin;
   c.hx = s.hx;
   c.hy = s.hy;
   c.radius = std::clamp(s.radius, 0.0f, std::min(s.hx, s.hy));
@@ -374,12 +416,9 @@ inline Texel Sample(const RgbaImage& img, float tx, float ty, float minX, float 
   const std::uint32_t p00 = img.Texel(x0, y0), p10 = img.Texel(x1, y0), p01 = img.Texel(x0, y1),
                       p11 = img.Texel(x1, y1);
   if (wx == 0 && wy == 0) return {ChannelR(p00), ChannelG(p00), ChannelB(p00), ChannelA(p00)};
-  auto mix = [&](int (*ch)(std::uint32_t)) {
-    const int top = ch(p00) * (256 - wx) + ch(p10) * wx;
-    const int bottom = ch(p01) * (256 - wx) + ch(p11) * wx;
-    return (top * (256 - wy) + bottom * wy + 32768) >> 16;
-  };
-  return {mix(ChannelR), mix(ChannelG), mix(ChannelB), mix(ChannelA)};
+  const std::uint32_t m =
+      Bilinear(p00, p10, p01, p11, static_cast<std::uint32_t>(wx), static_cast<std::uint32_t>(wy));
+  return {ChannelR(m), ChannelG(m), ChannelB(m), ChannelA(m)};
 }
 
 }  // namespace
@@ -481,20 +520,123 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
     const int i1 = cx < br.maxX ? i0 + 1 : i0;
     const std::uint32_t p00 = r0[i0], p10 = r0[i1], p01 = r1[i0], p11 = r1[i1];
     if ((p00 | p10 | p01 | p11) == 0) continue;  // the clear parts of a sprite
-    auto mix = [&](int (*ch)(std::uint32_t)) {
-      const int top = ch(p00) * (256 - wx) + ch(p10) * wx;
-      const int bottom = ch(p01) * (256 - wx) + ch(p11) * wx;
-      return (top * (256 - wy) + bottom * wy + 32768) >> 16;
+    std::uint32_t m = Bilinear(p00, p10, p01, p11, static_cast<std::uint32_t>(wx),
+                               static_cast<std::uint32_t>(wy));
+    if (!br.whiteTint)
+      m = PackRgba(Div255(ChannelR(m) * tint.r), Div255(ChannelG(m) * tint.g),
+                   Div255(ChannelB(m) * tint.b), Div255(ChannelA(m) * tint.a));
+    if (m == 0) continue;
+    row[x] = OverPacked(row[x], m);
+  }
+}
+
+// The radial gradient's premultiplied colour at the pixel x + 0.5 of a row, as BoxRaster::Colour
+// gives it (the clamps of Quantise done in float, where they come out the same), in plain float
+// arithmetic with no branch, so that loops over a row become vector code.
+struct RadialPaint {
+  Premul c0, d;
+  Vector2 from, inv;
+  bool opaque;
+  RadialPaint(const Paint& p, Vector2 radiiInv)
+      : c0(p.color),
+        d{p.color2.r - p.color.r, p.color2.g - p.color.g, p.color2.b - p.color.b,
+          p.color2.a - p.color.a},
+        from(p.from),
+        inv(radiiInv),
+        opaque(p.color.a >= 1 && p.color2.a >= 1) {}
+  [[gnu::always_inline]] std::uint32_t At(float u, float v, float threshold) const {
+    const float du = (u - from.x) * inv.x, dv = (v - from.y) * inv.y;
+    const float t = std::min(std::sqrt(du * du + dv * dv), 1.0f);
+    auto q = [](float c) {
+      return static_cast<std::uint32_t>(static_cast<int>(std::min(std::max(c, 0.0f), 255.0f)));
     };
-    int r = mix(ChannelR), g = mix(ChannelG), b = mix(ChannelB), a = mix(ChannelA);
-    if (!br.whiteTint) {
-      r = Div255(r * tint.r);
-      g = Div255(g * tint.g);
-      b = Div255(b * tint.b);
-      a = Div255(a * tint.a);
+    const float a = (c0.a + d.a * t) * 255.0f + threshold;
+    const float r = std::min((c0.r + d.r * t) * 255.0f + threshold, a);
+    const float g = std::min((c0.g + d.g * t) * 255.0f + threshold, a);
+    const float b = std::min((c0.b + d.b * t) * 255.0f + threshold, a);
+    return q(r) | q(g) << 8 | q(b) << 16 | q(a) << 24;
+  }
+};
+
+// The dither threshold of each pixel of a chunk of a row, by the row's y & 3, from x & 3.
+constexpr int kChunk = 64;
+constexpr auto kThresholds = [] {
+  std::array<std::array<float, kChunk + 4>, 4> t{};
+  for (int j = 0; j < 4; ++j)
+    for (int k = 0; k < kChunk + 4; ++k)
+      t[j][k] = (static_cast<float>(kBayer[j][k & 3]) + 0.5f) / 16.0f;
+  return t;
+}();
+
+// The rows of a circle in a solid or radial paint, edge ring and inside alike: for each pixel
+// the coverage from the distance as BoxRaster::Coverage works it out, the colour, source-over, in
+// loops with no branch per pixel that the compiler turns into vector code. A circle is small (a
+// ball, a peg) and its rows short, so one pass over each row costs less than splitting it.
+struct CircleKernel {
+  const BoxRaster& br;
+  RadialPaint paint;
+  bool radial;
+  std::uint32_t solid;
+  float cx, cy, smooth;
+  CircleKernel(const BoxRaster& b, const Paint& p)
+      : br(b),
+        paint(p, b.gdir),
+        radial(p.kind == PaintKind::Radial),
+        solid(PackRgba(b.solid.r, b.solid.g, b.solid.b, b.solid.a)),
+        cx(b.hx - b.r),
+        cy(b.hy - b.r),
+        smooth(b.soft > 1 ? 1.0f : 0.0f) {}
+
+  void Row(std::uint32_t* row, int x0, int x1, float bu, float bv, Vector2 lx, int y) const {
+    const float* thr = kThresholds[y & 3].data();
+    std::uint32_t cov[kChunk], colours[kChunk];
+    for (int x = x0; x < x1; x += kChunk) {
+      const int n = std::min(kChunk, x1 - x);
+      for (int i = 0; i < n; ++i) {
+        const float px = static_cast<float>(x + i) + 0.5f;
+        const float u = bu + px * lx.x, v = bv + px * lx.y;
+        const float qx = std::fabs(u) - cx, qy = std::fabs(v) - cy;
+        const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+        const float dist = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - br.r;
+        float c = std::min(std::max(0.5f - dist * br.covScale, 0.0f), 1.0f);
+        c += smooth * (c * c * (3 - 2 * c) - c);
+        cov[i] = static_cast<std::uint32_t>(static_cast<int>(c * 255.0f + 0.5f));
+      }
+      if (radial) {
+        const float* th = thr + (x & 3);
+        for (int i = 0; i < n; ++i) {
+          const float px = static_cast<float>(x + i) + 0.5f;
+          colours[i] = paint.At(bu + px * lx.x, bv + px * lx.y, th[i]);
+        }
+      }
+      for (int i = 0; i < n; ++i) {
+        const std::uint32_t s = ScalePacked(radial ? colours[i] : solid, cov[i]);
+        row[x + i] = s + ScalePacked(row[x + i], 255 - (s >> 24));
+      }
     }
-    if (a == 0 && (r | g | b) == 0) continue;
-    row[x] = Over(row[x], r, g, b, a);
+  }
+};
+
+// The fully covered run [x0, x1) of a radial gradient, the same colours as BoxRaster::Colour
+// gives (the clamps of Quantise done in float, where they are the same): in chunks, the colours
+// first, in a loop of plain float arithmetic the compiler turns into vector code, then blended.
+static void RadialCore(const Paint& p, Vector2 inv, std::uint32_t* row, int x0, int x1, float bu,
+                       float bv, Vector2 lx, int y) {
+  const float* thr = kThresholds[y & 3].data();
+  const RadialPaint paint(p, inv);
+  std::uint32_t colours[kChunk];
+  for (int x = x0; x < x1; x += kChunk) {
+    const int n = std::min(kChunk, x1 - x);
+    const float* th = thr + (x & 3);
+    for (int i = 0; i < n; ++i) {
+      const float px = static_cast<float>(x + i) + 0.5f;
+      colours[i] = paint.At(bu + px * lx.x, bv + px * lx.y, th[i]);
+    }
+    if (paint.opaque) {
+      std::copy(colours, colours + n, row + x);
+    } else {
+      for (int i = 0; i < n; ++i) row[x + i] = OverPacked(row[x + i], colours[i]);
+    }
   }
 }
 
@@ -566,38 +708,98 @@ void AddPiece(float* cells, int width, float x0, float x1, float d, int& lo, int
 
 void DrawList::Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const {
   const ClipRect band{0, std::max(0, y0), out.width, std::min(out.height, y1)};
-  for (const Command& cmd : cmds_) {
-    const ClipRect c = cmd.clip.Intersect(band);
-    if (c.Empty()) continue;
-    switch (cmd.kind) {
-      case Command::kFill:
-        for (int y = c.y0; y < c.y1; ++y)
-          std::fill(out.Row(y) + c.x0, out.Row(y) + c.x1, cmd.value);
-        break;
-      case Command::kGlyph:
-        RunGlyph(cmd, c, out);
-        break;
-      case Command::kPolygon:
-        RunPolygon(cmd, c, out, scratch);
-        break;
-      case Command::kBox:
-        RunBox(cmd, c, out);
-        break;
+  for (const Command& cmd : cmds_) Run(cmd, band, out, scratch);
+}
+
+void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
+                   Scratch& scratch) const {
+  const ClipRect c = cmd.clip.Intersect(band);
+  if (c.Empty()) return;
+  switch (cmd.kind) {
+    case Command::kFill:
+      for (int y = c.y0; y < c.y1; ++y) std::fill(out.Row(y) + c.x0, out.Row(y) + c.x1, cmd.value);
+      break;
+    case Command::kGlyph:
+      RunGlyph(cmd, c, out);
+      break;
+    case Command::kPolygon:
+      RunPolygon(cmd, c, out, scratch);
+      break;
+    case Command::kBox:
+      RunBox(cmd, c, out);
+      break;
+  }
+}
+
+// True when the command sets every pixel of `band` to a value of its own, whatever was there:
+// an opaque fill, or an upright box without round corners in an opaque solid colour or gradient
+// whose full-coverage core holds the band (a panel, a backdrop). The pixel centres at the band's
+// corners are tested with a thousandth of a pixel to spare.
+bool DrawList::CoversOpaque(const Command& cmd, const ClipRect& band) const {
+  const ClipRect in = cmd.clip.Intersect(band);
+  if (in.x0 != band.x0 || in.x1 != band.x1 || in.y0 != band.y0 || in.y1 != band.y1) return false;
+  if (cmd.kind == Command::kFill) return true;
+  if (cmd.kind != Command::kBox || cmd.radius > 0 || cmd.lx.y != 0 || cmd.ly.x != 0) return false;
+  const Paint& p = cmd.paint;
+  const bool opaque = p.kind == PaintKind::Solid ? Round8(p.color).a >= 255
+                      : p.kind == PaintKind::Linear || p.kind == PaintKind::Radial
+                          ? p.color.a >= 1 && p.color2.a >= 1
+                          : false;
+  if (!opaque) return false;
+  const float eps = 1e-3f / cmd.scale, m = cmd.margin;
+  const float loX = -cmd.hx + (cmd.hard & kHardLeft ? 0 : m) + eps;
+  const float hiX = cmd.hx - (cmd.hard & kHardRight ? 0 : m) - eps;
+  const float loY = -cmd.hy + (cmd.hard & kHardBottom ? 0 : m) + eps;
+  const float hiY = cmd.hy - (cmd.hard & kHardTop ? 0 : m) - eps;
+  auto within = [](float a, float b, float lo, float hi) {
+    return std::min(a, b) >= lo && std::max(a, b) <= hi;
+  };
+  const float u0 = cmd.l0.x + (static_cast<float>(band.x0) + 0.5f) * cmd.lx.x;
+  const float u1 = cmd.l0.x + (static_cast<float>(band.x1) - 0.5f) * cmd.lx.x;
+  const float v0 = cmd.l0.y + (static_cast<float>(band.y0) + 0.5f) * cmd.ly.y;
+  const float v1 = cmd.l0.y + (static_cast<float>(band.y1) - 0.5f) * cmd.ly.y;
+  return within(u0, u1, loX, hiX) && within(v0, v1, loY, hiY);
+}
+
+int DrawList::Bin(int width, int height, int rows) {
+  rows = std::max(1, rows);
+  const int count = std::max(1, (height + rows - 1) / rows);
+  if (bins_.size() < static_cast<std::size_t>(count)) bins_.resize(static_cast<std::size_t>(count));
+  for (auto& b : bins_) b.clear();  // keeps the memory: binning allocates nothing once warm
+  binRows_ = rows;
+  binWidth_ = width;
+  for (std::size_t i = 0; i < cmds_.size(); ++i) {
+    const ClipRect& c = cmds_[i].clip;
+    const int b0 = std::max(0, c.y0 / rows), b1 = std::min(count - 1, (c.y1 - 1) / rows);
+    for (int b = b0; b <= b1; ++b) {
+      const ClipRect band{0, b * rows, width, std::min(height, (b + 1) * rows)};
+      auto& bin = bins_[static_cast<std::size_t>(b)];
+      if (CoversOpaque(cmds_[i], band)) bin.clear();  // nothing under it shows
+      bin.push_back(static_cast<std::uint32_t>(i));
     }
   }
+  return count;
+}
+
+void DrawList::ExecuteBand(PixelBuffer& out, int band, Scratch& scratch) const {
+  if (band < 0 || static_cast<std::size_t>(band) >= bins_.size()) return;
+  const ClipRect rows{0, std::max(0, band * binRows_), std::min(out.width, binWidth_),
+                      std::min(out.height, (band + 1) * binRows_)};
+  for (const std::uint32_t i : bins_[static_cast<std::size_t>(band)])
+    Run(cmds_[i], rows, out, scratch);
 }
 
 void DrawList::RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out) const {
   const GlyphBitmap& g = *cmd.glyph;
   const Rgba8 col = Round8(cmd.color);
+  const std::uint32_t packed = PackRgba(col.r, col.g, col.b, col.a);
   for (int y = c.y0; y < c.y1; ++y) {
     std::uint32_t* row = out.Row(y);
     const std::uint8_t* mask = g.alpha.data() + static_cast<std::size_t>(cmd.top - y) * g.width;
     for (int x = c.x0; x < c.x1; ++x) {
-      const int cov = mask[x - cmd.left];
+      const std::uint32_t cov = mask[x - cmd.left];
       if (cov == 0) continue;
-      row[x] = Over(row[x], Div255(col.r * cov), Div255(col.g * cov), Div255(col.b * cov),
-                    Div255(col.a * cov));
+      row[x] = OverPacked(row[x], cov == 255 ? packed : ScalePacked(packed, cov));
     }
   }
 }
@@ -660,8 +862,9 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& ou
         const Rgba8 s = Quantise({p0.r + (p1.r - p0.r) * t, p0.g + (p1.g - p0.g) * t,
                                   p0.b + (p1.b - p0.b) * t, p0.a + (p1.a - p0.a) * t},
                                  x + c.x0, y);
-        row[x] = Over(row[x], Div255(s.r * cov), Div255(s.g * cov), Div255(s.b * cov),
-                      Div255(s.a * cov));
+        const std::uint32_t v = PackRgba(s.r, s.g, s.b, s.a);
+        row[x] =
+            OverPacked(row[x], cov >= 255 ? v : ScalePacked(v, static_cast<std::uint32_t>(cov)));
       }
     } else {
       int runStart = lo, runCov = -1;
@@ -746,6 +949,57 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
     return u >= loX && v >= loY && (hard & kHardRight ? u < hiX : u <= hiX) &&
            (hard & kHardTop ? v < hiY : v <= hiY);
   };
+  // A circle (of any turn), or an upright box with round corners, knows the exact spans of each
+  // row: only the pixels about its edge (a ring a pixel wide, wider for a blurred shadow) need
+  // the distance, the rest of the row is inside (full coverage) or outside (none). The spans
+  // give a little (a thousandth of a pixel) towards the edge ring, whose pixels work their
+  // coverage out exactly. Other turned boxes keep the crossed rectangles of their core.
+  const bool upright = cmd.lx.y == 0 && cmd.ly.x == 0;
+  // (the radius is the smaller half size: a circle's two may differ in their last bits)
+  const bool circle = r > 0 && std::fabs(hx - hy) <= 1e-5f * hx && r >= std::min(hx, hy);
+  const float eps = 1e-3f / cmd.scale;
+  const float ro = r + m + eps, ri = r - m - eps;
+  const float lenX2 = cmd.lx.x * cmd.lx.x + cmd.lx.y * cmd.lx.y;
+  // Pixels whose centre lies within `rho` of the circle's centre, where `w` is the local point
+  // of the row straight across from it: local = lx * (px - centre.x) + w.
+  auto circleSpan = [&](Vector2 w, float rho, int& x0, int& x1) {
+    const float b = cmd.lx.x * w.x + cmd.lx.y * w.y, k = w.x * w.x + w.y * w.y - rho * rho;
+    const float disc = b * b - lenX2 * k;
+    if (!(disc >= 0) || !(lenX2 > 0)) {
+      x1 = x0;
+      return;
+    }
+    const float root = std::sqrt(disc);
+    const float lo = cmd.centre.x + (-b - root) / lenX2, hi = cmd.centre.x + (-b + root) / lenX2;
+    x0 = std::max(x0, static_cast<int>(std::clamp(std::ceil(lo - 0.5f), -1e7f, 1e7f)));
+    x1 = std::min(x1, static_cast<int>(std::clamp(std::floor(hi - 0.5f) + 1, -1e7f, 1e7f)));
+  };
+  if (circle && (flat || p.kind == PaintKind::Radial)) {
+    const CircleKernel kernel(br, p);
+    for (int y = c.y0; y < c.y1; ++y) {
+      const float py = static_cast<float>(y) + 0.5f;
+      int xa = c.x0, xb = c.x1;
+      const Vector2 w = cmd.ly * (py - cmd.centre.y);
+      circleSpan(w, ro, xa, xb);
+      if (xa >= xb) continue;
+      int ia = xa, ib = xb;  // the inside, where coverage is full
+      if (ri > 0)
+        circleSpan(w, ri, ia, ib);
+      else
+        ib = ia;
+      if (ib - ia < 8) ia = ib = xb;  // too short to be worth a pass of its own
+      const float bu = cmd.l0.x + py * cmd.ly.x, bv = cmd.l0.y + py * cmd.ly.y;
+      std::uint32_t* row = out.Row(y);
+      kernel.Row(row, xa, ia, bu, bv, cmd.lx, y);
+      kernel.Row(row, ib, xb, bu, bv, cmd.lx, y);
+      if (ia >= ib) continue;
+      if (flat)
+        OverSpan(row + ia, ib - ia, br.solid.r, br.solid.g, br.solid.b, br.solid.a);
+      else
+        RadialCore(p, br.gdir, row, ia, ib, bu, bv, cmd.lx, y);
+    }
+    return;
+  }
   for (int y = c.y0; y < c.y1; ++y) {
     const float py = static_cast<float>(y) + 0.5f;
     const float bu = cmd.l0.x + py * cmd.ly.x, bv = cmd.l0.y + py * cmd.ly.y;
@@ -762,70 +1016,109 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
       if (xa < xb && xa > c.x0 && inside(at(xa - 1).x, at(xa - 1).y)) --xa;
       if (xa < xb && xb < c.x1 && inside(at(xb).x, at(xb).y)) ++xb;
     }
-    if (xa >= xb) continue;
-    // the core: two crossed rectangles inside the rounded box (one when r = 0)
-    int ia = xa, ib = xb;
-    Span(bu, cmd.lx.x, iLoX, iHiX, ia, ib);
-    Span(bv, cmd.lx.y, iLoY + r, iHiY - r, ia, ib);
-    if (r > 0) {
-      // ... and the square inside each corner's quarter circle, which is all a circle has
-      const float k = hx - r + (r - m) * 0.7071f, l = hy - r + (r - m) * 0.7071f;
-      int ja = xa, jb = xb, ka = xa, kb = xb;
-      Span(bu, cmd.lx.x, iLoX + r, iHiX - r, ja, jb);
-      Span(bv, cmd.lx.y, iLoY, iHiY, ja, jb);
-      Span(bu, cmd.lx.x, -k, k, ka, kb);
-      Span(bv, cmd.lx.y, -l, l, ka, kb);
-      for (auto [a, b] : {std::pair{ja, jb}, std::pair{ka, kb}}) {
-        if (b <= a) continue;
-        if (ib <= ia) {
-          ia = a;
-          ib = b;
-        } else if (a <= ib && b >= ia) {
-          ia = std::min(ia, a);
-          ib = std::max(ib, b);
-        } else if (b - a > ib - ia) {
-          ia = a;
-          ib = b;
+    int ia = xa, ib = xb;  // the core: full coverage
+    if (circle) {
+      const float dy = py - cmd.centre.y;
+      const Vector2 w = cmd.ly * dy;
+      circleSpan(w, ro, xa, xb);
+      ia = xa;
+      ib = xb;
+      if (ri > 0)
+        circleSpan(w, ri, ia, ib);
+      else
+        ib = ia;
+    } else if (upright && r > 0) {
+      const float qy = std::max(std::fabs(bv) - (hy - r), 0.0f);
+      if (qy >= ro) {
+        xb = xa;
+      } else {
+        const float half = hx - r + std::sqrt(ro * ro - qy * qy);
+        Span(bu, cmd.lx.x, -half, half, xa, xb);
+      }
+      ia = xa;
+      ib = xb;
+      if (ri > 0 && qy < ri) {
+        const float half = hx - r + std::sqrt(ri * ri - qy * qy);
+        Span(bu, cmd.lx.x, -half, half, ia, ib);
+      } else if (ri <= 0 && std::fabs(bv) <= hy - m - eps) {
+        Span(bu, cmd.lx.x, -(hx - m - eps), hx - m - eps, ia, ib);
+      } else {
+        ib = ia;
+      }
+    } else {
+      // two crossed rectangles inside the rounded box (one when r = 0)
+      Span(bu, cmd.lx.x, iLoX, iHiX, ia, ib);
+      Span(bv, cmd.lx.y, iLoY + r, iHiY - r, ia, ib);
+      if (r > 0) {
+        // ... and the square inside each corner's quarter circle
+        const float k = hx - r + (r - m) * 0.7071f, l = hy - r + (r - m) * 0.7071f;
+        int ja = xa, jb = xb, ka = xa, kb = xb;
+        Span(bu, cmd.lx.x, iLoX + r, iHiX - r, ja, jb);
+        Span(bv, cmd.lx.y, iLoY, iHiY, ja, jb);
+        Span(bu, cmd.lx.x, -k, k, ka, kb);
+        Span(bv, cmd.lx.y, -l, l, ka, kb);
+        for (auto [a, b] : {std::pair{ja, jb}, std::pair{ka, kb}}) {
+          if (b <= a) continue;
+          if (ib <= ia) {
+            ia = a;
+            ib = b;
+          } else if (a <= ib && b >= ia) {
+            ia = std::min(ia, a);
+            ib = std::max(ib, b);
+          } else if (b - a > ib - ia) {
+            ia = a;
+            ib = b;
+          }
         }
       }
     }
+    if (xa >= xb) continue;
     if (ib <= ia) ia = ib = xb;
     std::uint32_t* row = out.Row(y);
-    for (int x = xa; x < xb; ++x) {
-      if (x == ia && flat) {  // the solid core in one go
-        OverSpan(row + ia, ib - ia, br.solid.r, br.solid.g, br.solid.b, br.solid.a);
-        x = ib - 1;
-        continue;
-      }
-      if (x == ia && rowRamp) {  // a ramp across the rows: one colour a row (dithered by x)
-        const float v = bv + (static_cast<float>(ia) + 0.5f) * cmd.lx.y;
-        const float t = math::Clamp01((v - p.from.y) * br.gdir.y);
-        const Premul colour = br.Lerp(t);
-        Rgba8 q[4];
-        for (int k = 0; k < 4; ++k) q[k] = Quantise(colour, k, y);
-        for (int i = ia; i < ib; ++i) {
-          const Rgba8& s = q[i & 3];
-          row[i] = Over(row[i], s.r, s.g, s.b, s.a);
-        }
-        x = ib - 1;
-        continue;
-      }
-      if (x == ia && uprightTexture) {  // an upright sprite's core: one texture row pair
-        TextureCore(br, row, ia, ib, bu + (static_cast<float>(ia) + 0.5f) * cmd.lx.x, cmd.lx.x,
-                    bv + (static_cast<float>(ia) + 0.5f) * cmd.lx.y);
-        x = ib - 1;
-        continue;
-      }
+    // the edge ring: coverage from the distance
+    auto edge = [&](int x) {
       const Vector2 l = at(x);
-      const int cov = x >= ia && x < ib ? 255 : br.Coverage(l.x, l.y);
-      if (cov == 0) continue;
+      const int cov = br.Coverage(l.x, l.y);
+      if (cov == 0) return;
       const Rgba8 s = br.Colour(l.x, l.y, x, y);
-      if (s.a <= 0 && s.r <= 0 && s.g <= 0 && s.b <= 0) continue;
-      if (cov >= 255)
-        row[x] = Over(row[x], s.r, s.g, s.b, s.a);
-      else
-        row[x] = Over(row[x], Div255(s.r * cov), Div255(s.g * cov), Div255(s.b * cov),
-                      Div255(s.a * cov));
+      if (s.a <= 0 && s.r <= 0 && s.g <= 0 && s.b <= 0) return;
+      const std::uint32_t v = PackRgba(s.r, s.g, s.b, s.a);
+      row[x] = OverPacked(row[x], cov >= 255 ? v : ScalePacked(v, static_cast<std::uint32_t>(cov)));
+    };
+    for (int x = xa; x < ia; ++x) edge(x);
+    for (int x = ib; x < xb; ++x) edge(x);
+    if (ia >= ib) continue;
+    // the core, painted without coverage
+    if (flat) {
+      OverSpan(row + ia, ib - ia, br.solid.r, br.solid.g, br.solid.b, br.solid.a);
+    } else if (rowRamp) {  // a ramp across the rows: one colour a row (dithered by x)
+      const float v = bv + (static_cast<float>(ia) + 0.5f) * cmd.lx.y;
+      const float t = math::Clamp01((v - p.from.y) * br.gdir.y);
+      const Premul colour = br.Lerp(t);
+      std::uint32_t q[4];
+      bool opaque = true;
+      for (int k = 0; k < 4; ++k) {
+        const Rgba8 s = Quantise(colour, k, y);
+        q[k] = PackRgba(s.r, s.g, s.b, s.a);
+        opaque = opaque && s.a >= 255;
+      }
+      if (opaque) {
+        for (int i = ia; i < ib; ++i) row[i] = q[i & 3];
+      } else {
+        for (int i = ia; i < ib; ++i) row[i] = OverPacked(row[i], q[i & 3]);
+      }
+    } else if (uprightTexture) {  // an upright sprite's core: one texture row pair
+      TextureCore(br, row, ia, ib, bu + (static_cast<float>(ia) + 0.5f) * cmd.lx.x, cmd.lx.x,
+                  bv + (static_cast<float>(ia) + 0.5f) * cmd.lx.y);
+    } else if (p.kind == PaintKind::Radial) {
+      RadialCore(p, br.gdir, row, ia, ib, bu, bv, cmd.lx, y);
+    } else {
+      for (int x = ia; x < ib; ++x) {
+        const Vector2 l = at(x);
+        const Rgba8 s = br.Colour(l.x, l.y, x, y);
+        if (s.a <= 0 && s.r <= 0 && s.g <= 0 && s.b <= 0) continue;
+        row[x] = OverPacked(row[x], PackRgba(s.r, s.g, s.b, s.a));
+      }
     }
   }
 }

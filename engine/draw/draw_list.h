@@ -15,6 +15,8 @@
 //   list.Fill(clip, PackRgba(0, 0, 0, 255));
 //   list.Box(draw::BoxShape::Rect({10, 10, 50, 30}, 6), draw::Paint::Solid(Color::red()), clip);
 //   list.Execute(picture, 0, picture.height, scratch);
+//   // or in bands: for (int b = 0, n = list.Bin(w, h, 32); b < n; ++b) list.ExecuteBand(picture,
+//   b, scratch);
 
 #include <cstdint>
 #include <vector>
@@ -123,8 +125,19 @@ class DrawList {
   // Draws the commands in order into the rows [y0, y1) of `out`.
   void Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const;
 
+  // Sorts the commands into bands of `rows` rows of a `width` x `height` picture, each band
+  // keeping only what the last opaque command covering it whole leaves visible; returns the band
+  // count. ExecuteBand then draws one band (rows [band * rows, (band + 1) * rows)) as Execute
+  // would: bands share nothing, so they may be drawn on several threads at once, and a band small
+  // enough to stay in the processor's cache is drawn faster than the whole picture in one pass.
+  // Valid until the next change to the list.
+  int Bin(int width, int height, int rows);
+  void ExecuteBand(PixelBuffer& out, int band, Scratch& scratch) const;
+
  private:
   struct Command;
+  bool CoversOpaque(const Command& cmd, const ClipRect& band) const;
+  void Run(const Command& cmd, const ClipRect& band, PixelBuffer& out, Scratch& scratch) const;
   // One command of each kind over its clipped bounds (out of line: profiles show each kind).
   [[gnu::noinline]] void RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
   [[gnu::noinline]] void RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& out,
@@ -132,6 +145,8 @@ class DrawList {
   [[gnu::noinline]] void RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
   std::vector<Command> cmds_;
   std::vector<Vector2> points_;
+  std::vector<std::vector<std::uint32_t>> bins_;  // per band, the commands it draws, in order
+  int binRows_ = 0, binWidth_ = 0;
 };
 
 }  // namespace engine::draw

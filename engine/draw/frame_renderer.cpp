@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text.h"
@@ -189,9 +191,8 @@ struct FrameRenderer::Impl {
   draw::DrawList list;                   // this frame's commands
   std::vector<draw::Scratch> scratch;    // one per drawing thread
   std::unique_ptr<draw::BandPool> pool;  // null: draw on the calling thread
-  int bandRows = 0;
-  std::vector<float> xs;      // polygon scanline scratch
-  std::vector<Vector2> poly;  // a shape's screen outline
+  std::vector<float> xs;                 // polygon scanline scratch
+  std::vector<Vector2> poly;             // a shape's screen outline
   struct Item {
     Component* component;
     int kind;
@@ -199,6 +200,13 @@ struct FrameRenderer::Impl {
     int order;
     std::uint32_t seq;
     float depth;
+    float groups;  // the alpha of the canvas groups on the object and above it
+    // The object's world placement, read once a frame: its position as Transform::position()
+    // gives it, its rotation and scale worked out down the tree as Transform::rotation() and
+    // lossyScale() work them out up it (the same products, so the same values).
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
   };
   enum Kind { kMesh, kSprite, kTrail, kParticles, kWorldText };
   std::vector<Item> world;   // renderers of this frame, scene order
@@ -225,7 +233,63 @@ struct FrameRenderer::Impl {
   float textFxUnit = 1;
   bool textBold = false;
 
+  // What a component is to the renderer, by its dynamic type: worked out with dynamic_cast the
+  // first time a type is seen, then looked up (a failed dynamic_cast compares type names, and the
+  // walk meets thousands of components a frame).
+  enum TypeKind : std::uint8_t {
+    kOtherType,
+    kMeshType,
+    kSpriteType,
+    kTrailType,
+    kParticlesType,
+    kRichTextType,
+    kTextType,
+    kImageType,
+    kGraphicType,  // another Graphic: drawn by nobody here
+    kShadowType,
+    kOutlineType,
+    kRectType,
+    kCanvasType,
+    kGroupType,
+  };
+  std::unordered_map<const std::type_info*, TypeKind> typeKinds;
+  TypeKind KindOf(const Component& c) {
+    const std::type_info* type = &typeid(c);
+    if (auto it = typeKinds.find(type); it != typeKinds.end()) return it->second;
+    const Component* p = &c;
+    TypeKind k = kOtherType;
+    if (dynamic_cast<const MeshRenderer*>(p))
+      k = kMeshType;
+    else if (dynamic_cast<const SpriteRenderer*>(p))
+      k = kSpriteType;
+    else if (dynamic_cast<const TrailRenderer*>(p))
+      k = kTrailType;
+    else if (dynamic_cast<const ParticleSystem*>(p))
+      k = kParticlesType;
+    else if (dynamic_cast<const RichText*>(p))
+      k = kRichTextType;
+    else if (dynamic_cast<const Text*>(p))
+      k = kTextType;
+    else if (dynamic_cast<const Image*>(p))
+      k = kImageType;
+    else if (dynamic_cast<const Graphic*>(p))
+      k = kGraphicType;
+    else if (dynamic_cast<const Outline*>(p))
+      k = kOutlineType;
+    else if (dynamic_cast<const Shadow*>(p))
+      k = kShadowType;
+    else if (dynamic_cast<const RectTransform*>(p))
+      k = kRectType;
+    else if (dynamic_cast<const Canvas*>(p))
+      k = kCanvasType;
+    else if (dynamic_cast<const CanvasGroup*>(p))
+      k = kGroupType;
+    typeKinds.emplace(type, k);
+    return k;
+  }
+
   explicit Impl(DrawAssets* a) : assets(a) {
+    typeKinds.reserve(128);
     xs.reserve(64);
     poly.reserve(128);
     world.reserve(512);
@@ -579,8 +643,10 @@ struct FrameRenderer::Impl {
     };
     if (textFx) {
       for (const auto& cp : textFx->components()) {
-        const auto* fx = dynamic_cast<const Shadow*>(cp.get());
-        if (!fx || !fx->enabled() || cp->IsDestroying()) continue;
+        const TypeKind fxKind = KindOf(*cp);
+        if (fxKind != kShadowType && fxKind != kOutlineType) continue;
+        const auto* fx = static_cast<const Shadow*>(cp.get());
+        if (!fx->enabled() || cp->IsDestroying()) continue;
         Color ec = fx->effectColor;
         if (fx->useGraphicAlpha) ec.a *= color.a;
         auto whole = [&](float v) {  // at least a pixel when asked for any
@@ -590,7 +656,7 @@ struct FrameRenderer::Impl {
                                                  : std::min(-1.0f, std::round(p)));
         };
         const int dx = whole(fx->effectDistance.x), dy = whole(fx->effectDistance.y);
-        if (dynamic_cast<const Outline*>(fx)) {
+        if (fxKind == kOutlineType) {
           const int ax = std::abs(dx), ay = std::abs(dy);
           static constexpr int kDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                               {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
@@ -609,27 +675,68 @@ struct FrameRenderer::Impl {
 
   std::uint32_t seq = 0;
 
-  void Gather(Transform& t) {
+  // The alpha of the enabled canvas groups on `go` times `above` (theirs above it), unless one
+  // of its own ignores its parents' groups: what CanvasGroup::InheritedAlpha gives for `go`.
+  float GroupsOf(const GameObject& go, float above) {
+    float own = 1;
+    bool ignoreParents = false;
+    for (const auto& cp : go.components()) {
+      if (cp->IsDestroying() || KindOf(*cp) != kGroupType) continue;
+      const auto* g = static_cast<const CanvasGroup*>(cp.get());
+      if (!g->enabled()) continue;
+      own *= g->alpha();
+      ignoreParents = ignoreParents || g->ignoreParentGroups;
+    }
+    return ignoreParents ? own : own * above;
+  }
+
+  // `underCanvas`: the object or one above it holds a Canvas (a RichText there is the canvas's);
+  // `groups`: the alpha of the canvas groups above it (CanvasGroup::InheritedAlpha of its parent).
+  // `rotation`, `scale`: the parent's world rotation and scale (none for a root).
+  void Gather(Transform& t, bool underCanvas = false, float groups = 1,
+              const Quaternion* rotation = nullptr, Vector3 scale = {}) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy() || go.IsDestroying()) return;
+    groups = GroupsOf(go, groups);
+    const Quaternion rot =
+        rotation ? (*rotation * t.localRotation()).Normalized() : t.localRotation();
+    scale = rotation ? Vector3::Scale(scale, t.localScale()) : t.localScale();
+    bool placed = false;
+    Vector3 position{};
+    for (const auto& cp : go.components())
+      if (!cp->IsDestroying() && KindOf(*cp) == kCanvasType) underCanvas = true;
     for (const auto& cp : go.components()) {
       Component* c = cp.get();
       if (c->IsDestroying()) continue;
       int kind = -1, order = 0;
-      if (auto* m = dynamic_cast<MeshRenderer*>(c)) {
-        if (m->enabled()) kind = kMesh, order = m->sortingOrder;
-      } else if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
-        if (s->enabled() && s->sprite) kind = kSprite, order = s->sortingOrder;
-      } else if (auto* tr = dynamic_cast<TrailRenderer*>(c)) {
-        if (tr->enabled() && tr->positionCount() >= 2) kind = kTrail;
-      } else if (auto* p = dynamic_cast<ParticleSystem*>(c)) {
-        if (p->enabled() && p->IsAlive()) kind = kParticles;
-      } else if (auto* r = dynamic_cast<RichText*>(c)) {
-        if (r->enabled() && !r->canvas()) kind = kWorldText;
+      switch (KindOf(*c)) {
+        case kMeshType:
+          if (auto* m = static_cast<MeshRenderer*>(c); m->enabled())
+            kind = kMesh, order = m->sortingOrder;
+          break;
+        case kSpriteType:
+          if (auto* s = static_cast<SpriteRenderer*>(c); s->enabled() && s->sprite)
+            kind = kSprite, order = s->sortingOrder;
+          break;
+        case kTrailType:
+          if (auto* tr = static_cast<TrailRenderer*>(c); tr->enabled() && tr->positionCount() >= 2)
+            kind = kTrail;
+          break;
+        case kParticlesType:
+          if (auto* p = static_cast<ParticleSystem*>(c); p->enabled() && p->IsAlive())
+            kind = kParticles;
+          break;
+        case kRichTextType:
+          if (static_cast<RichText*>(c)->enabled() && !underCanvas) kind = kWorldText;
+          break;
+        default:
+          break;
       }
-      if (kind >= 0) world.push_back({c, kind, go.layer(), order, seq++, 0});
+      if (kind < 0) continue;
+      if (!placed) position = t.position(), placed = true;
+      world.push_back({c, kind, go.layer(), order, seq++, 0, groups, position, rot, scale});
     }
-    for (Transform* child : t.children()) Gather(*child);
+    for (Transform* child : t.children()) Gather(*child, underCanvas, groups, &rot, scale);
   }
 
   // Local outline of a stand-in shape in object units (before scale).
@@ -678,19 +785,20 @@ struct FrameRenderer::Impl {
     Vector3 operator()(Vector3 local) const {
       return proj->FromLocal(origin + ax * local.x + ay * local.y);
     }
-    static Placement Of(const Transform& t, const Projector& p) {
-      const Quaternion r = t.rotation();
-      const Vector3 s = t.lossyScale();
-      return {p.ToLocal(t.position()), p.ToLocalDirection(r * Vector3{s.x, 0, 0}),
+    static Placement Of(const Item& it, const Projector& p) {
+      const Quaternion r = it.rotation;
+      const Vector3 s = it.scale;
+      return {p.ToLocal(it.position), p.ToLocalDirection(r * Vector3{s.x, 0, 0}),
               p.ToLocalDirection(r * Vector3{0, s.y, 0}), &p};
     }
   };
 
-  void DrawMesh(const MeshRenderer& m, const Projector& proj, const ClipRect& clip) {
+  void DrawMesh(const MeshRenderer& m, const Item& it, const Projector& proj,
+                const ClipRect& clip) {
     const Material* mat = m.drawMaterial();
     Color color = m.color;
     if (mat) color = Multiply(color, mat->color);
-    const Placement place = Placement::Of(m.transform(), proj);
+    const Placement place = Placement::Of(it, proj);
     std::shared_ptr<const Sprite> tex;
     if (mat && !mat->texture.empty()) tex = Sprites::Load(mat->texture);
     if (tex && !tex->plain && m.shape == MeshShape::Box) {
@@ -737,9 +845,10 @@ struct FrameRenderer::Impl {
     ++stats.worldItems;
   }
 
-  void DrawSprite(const SpriteRenderer& s, const Projector& proj, const ClipRect& clip) {
+  void DrawSprite(const SpriteRenderer& s, const Item& it, const Projector& proj,
+                  const ClipRect& clip) {
     const Sprite& sp = *s.sprite;
-    const Placement place = Placement::Of(s.transform(), proj);
+    const Placement place = Placement::Of(it, proj);
     const Vector2 size = sp.worldSize();
     const float x0 = -sp.pivot.x * size.x, y0 = -sp.pivot.y * size.y;
     const float x1 = x0 + size.x, y1 = y0 + size.y;
@@ -793,10 +902,11 @@ struct FrameRenderer::Impl {
     ++stats.worldItems;
   }
 
-  void DrawParticles(const ParticleSystem& p, const Projector& proj, const ClipRect& clip) {
+  void DrawParticles(const ParticleSystem& p, const Item& it, const Projector& proj,
+                     const ClipRect& clip) {
     // No particles are simulated: a ring of soft sparks that opens over the cycle stands for the
     // burst, each spark shrinking and fading over its life (eased out: fast, then settling).
-    const Vector3 centre = p.transform().position();
+    const Vector3 centre = it.position;
     const float t = p.duration > 0 ? math::Clamp01(p.time() / p.duration) : 0;
     const float out = 1 - (1 - t) * (1 - t);
     const float radius = p.startSize * (1 + 4 * out), dot = p.startSize * 0.5f * (1 - 0.6f * t);
@@ -816,18 +926,18 @@ struct FrameRenderer::Impl {
     ++stats.worldItems;
   }
 
-  void DrawWorldText(const RichText& r, const Projector& proj, const ClipRect& clip) {
+  void DrawWorldText(const RichText& r, const Item& it, const Projector& proj,
+                     const ClipRect& clip) {
     // A world label's font size counts in hundredths of a world unit (100 pixels a unit, as the
     // sprites are cut), scaled by the object and seen through the camera.
-    const Transform& t = r.transform();
-    const Vector3 at = t.position();
+    const Vector3 at = it.position;
     const Vector3 s0 = proj(at);
     if (!proj.Visible(s0.z)) return;
-    const Vector3 s1 = proj(at + t.rotation() * Vector3{0, std::fabs(t.lossyScale().y), 0});
+    const Vector3 s1 = proj(at + it.rotation * Vector3{0, std::fabs(it.scale.y), 0});
     const float perUnit = Vector2::Distance(Vector2(s0), Vector2(s1));
     const int px = std::clamp(static_cast<int>(std::lround(r.fontSize / 100.0f * perUnit)), 0, 256);
     Color c = r.color();
-    c.a = r.InheritedAlpha();
+    c.a = r.color().a * it.groups;
     textFx = &r.gameObject();
     textFxUnit = perUnit / 100.0f;
     textBold = r.fontStyle == FontStyle::Bold || r.fontStyle == FontStyle::BoldAndItalic;
@@ -837,12 +947,53 @@ struct FrameRenderer::Impl {
     ++stats.worldItems;
   }
 
+  // How far from its position a shape or sprite can reach, in world units (its outline, shadow
+  // and blur with some to spare); -1 when not known (trails, particles, texts judge for
+  // themselves).
+  static float ReachOf(const Item& it) {
+    const float scale = std::max(std::fabs(it.scale.x), std::fabs(it.scale.y));
+    if (it.kind == kMesh) {
+      const auto& m = *static_cast<const MeshRenderer*>(it.component);
+      float r = 0.7072f * std::max(std::fabs(m.size.x), std::fabs(m.size.y));
+      if (m.shape == MeshShape::Polygon)
+        for (const Vector2& q : m.points) r = std::max(r, q.Magnitude());
+      if (m.style.HasShadow())
+        r += m.style.shadowOffset.Magnitude() + std::fabs(m.style.shadowBlur);
+      return r * scale;
+    }
+    if (it.kind == kSprite) {
+      const Sprite& sp = *static_cast<const SpriteRenderer*>(it.component)->sprite;
+      const Vector2 size = sp.worldSize();
+      const float x =
+          std::max(std::fabs(sp.pivot.x), std::fabs(1 - sp.pivot.x)) * std::fabs(size.x);
+      const float y =
+          std::max(std::fabs(sp.pivot.y), std::fabs(1 - sp.pivot.y)) * std::fabs(size.y);
+      return std::hypot(x, y) * scale;
+    }
+    return -1;
+  }
+
   void DrawWorld(const Camera& cam, const Projector& proj, const ClipRect& clip) {
     sorted.clear();
+    // An orthographic camera sees a world unit as the same pixels everywhere: what lies farther
+    // outside its clip than it can reach draws nothing and is left out before sorting (a tall
+    // board holds most of its balls and pillars below the screen).
+    const float perUnit = proj.ortho ? std::max(proj.pixels.width / (2 * proj.half.x),
+                                                proj.pixels.height / (2 * proj.half.y))
+                                     : 0;
     for (const Item& it : world) {
       if (!cam.DrawsLayer(it.layer)) continue;
       Item s = it;
-      s.depth = proj(it.component->transform().position()).z;
+      const Vector3 at = proj(it.position);
+      if (perUnit > 0 && std::isfinite(perUnit)) {
+        if (const float reach = ReachOf(it); reach >= 0) {
+          const float r = reach * perUnit + 2;
+          if (at.x + r < static_cast<float>(clip.x0) || at.x - r > static_cast<float>(clip.x1) ||
+              at.y + r < static_cast<float>(clip.y0) || at.y - r > static_cast<float>(clip.y1))
+            continue;
+        }
+      }
+      s.depth = at.z;
       sorted.push_back(s);
     }
     std::sort(sorted.begin(), sorted.end(), [](const Item& a, const Item& b) {
@@ -853,19 +1004,19 @@ struct FrameRenderer::Impl {
     for (const Item& it : sorted) {
       switch (it.kind) {
         case kMesh:
-          DrawMesh(*static_cast<MeshRenderer*>(it.component), proj, clip);
+          DrawMesh(*static_cast<MeshRenderer*>(it.component), it, proj, clip);
           break;
         case kSprite:
-          DrawSprite(*static_cast<SpriteRenderer*>(it.component), proj, clip);
+          DrawSprite(*static_cast<SpriteRenderer*>(it.component), it, proj, clip);
           break;
         case kTrail:
           DrawTrail(*static_cast<TrailRenderer*>(it.component), proj, clip);
           break;
         case kParticles:
-          DrawParticles(*static_cast<ParticleSystem*>(it.component), proj, clip);
+          DrawParticles(*static_cast<ParticleSystem*>(it.component), it, proj, clip);
           break;
         case kWorldText:
-          DrawWorldText(*static_cast<RichText*>(it.component), proj, clip);
+          DrawWorldText(*static_cast<RichText*>(it.component), it, proj, clip);
           break;
       }
     }
@@ -875,10 +1026,18 @@ struct FrameRenderer::Impl {
   // Canvases
   // ==========================================================================================
 
-  void DrawElement(Transform& t, const Projector& proj, const ClipRect& clip) {
+  // `groups`: the alpha of the canvas groups above the element (CanvasGroup::InheritedAlpha of
+  // its parent), carried down the tree instead of walked up for every graphic.
+  void DrawElement(Transform& t, const Projector& proj, const ClipRect& clip, float groups) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy() || go.IsDestroying()) return;
-    auto* rt = go.GetComponent<RectTransform>();
+    RectTransform* rt = nullptr;
+    for (const auto& cp : go.components())
+      if (!cp->IsDestroying() && KindOf(*cp) == kRectType) {
+        rt = static_cast<RectTransform*>(cp.get());
+        break;
+      }
+    groups = GroupsOf(go, groups);
     if (rt) {
       Vector3 w[4];
       rt->GetWorldCorners(w);  // parents first: each element syncs before its children
@@ -887,21 +1046,26 @@ struct FrameRenderer::Impl {
       bool visible = true;
       for (const auto& v : c) visible = visible && proj.Visible(v.z);
       for (const auto& cp : go.components()) {
-        auto* g = dynamic_cast<Graphic*>(cp.get());
-        if (!visible || !g || !g->isActiveAndEnabled() || cp->IsDestroying()) continue;
-        const float alpha = g->InheritedAlpha();
+        if (!visible) break;
+        const TypeKind k = KindOf(*cp);
+        if (k != kImageType && k != kTextType && k != kRichTextType) continue;
+        auto* g = static_cast<Graphic*>(cp.get());
+        if (!g->isActiveAndEnabled() || cp->IsDestroying()) continue;
+        const float alpha = g->color().a * groups;
         if (alpha <= 0) continue;
         Color tint = g->color();
         tint.a = alpha;
-        if (auto* img = dynamic_cast<Image*>(g)) {
-          DrawImage(*img, *rt, c, tint, clip);
-        } else if (auto* tx = dynamic_cast<Text*>(g)) {
+        if (k == kImageType) {
+          DrawImage(*static_cast<Image*>(g), *rt, c, tint, clip);
+        } else if (k == kTextType) {
+          auto* tx = static_cast<Text*>(g);
           textFx = &go;
           textBold = tx->fontStyle == FontStyle::Bold || tx->fontStyle == FontStyle::BoldAndItalic;
           DrawLabel(tx->text(), tx->supportRichText, *rt, c, tx->fontSize, tint, tx->alignment,
                     tx->horizontalOverflow == HorizontalWrapMode::Wrap,
                     tx->verticalOverflow == VerticalWrapMode::Truncate, tx->lineSpacing, clip);
-        } else if (auto* rx = dynamic_cast<RichText*>(g)) {
+        } else {
+          auto* rx = static_cast<RichText*>(g);
           textFx = &go;
           textBold = rx->fontStyle == FontStyle::Bold || rx->fontStyle == FontStyle::BoldAndItalic;
           DrawLabel(rx->text(), true, *rt, c, rx->fontSize, tint, rx->alignment, false, false, 1,
@@ -911,7 +1075,7 @@ struct FrameRenderer::Impl {
         textBold = false;
       }
     }
-    for (Transform* child : t.children()) DrawElement(*child, proj, clip);
+    for (Transform* child : t.children()) DrawElement(*child, proj, clip, groups);
   }
 
   void DrawImage(const engine::Image& img, const RectTransform& rt, const Vector3 c[4], Color tint,
@@ -981,7 +1145,9 @@ struct FrameRenderer::Impl {
         if (own != cam) continue;
         if (mode == RenderMode::WorldSpace && !cam->DrawsLayer(cv->gameObject().layer())) continue;
       }
-      DrawElement(cv->transform(), proj, clip);
+      const Transform* above = cv->transform().parent();
+      DrawElement(cv->transform(), proj, clip,
+                  above ? CanvasGroup::InheritedAlpha(above->gameObject()) : 1.0f);
     }
   }
 
@@ -1040,24 +1206,22 @@ struct FrameRenderer::Impl {
     out = nullptr;
   }
 
-  // The recorded frame into the picture: in one pass, or in bands of rows shared by the pool's
-  // threads (each band runs every command clipped to its rows; a pixel's result is the same).
+  // The recorded frame into the picture, in bands of rows: one after the other, or shared by the
+  // pool's threads, taken in turn so that a busy strip of the screen does not hold one thread
+  // while the others wait. The bands are the same whatever the thread count, and a pixel's value
+  // depends only on the commands of its band, so the picture is too.
+  static constexpr int kBandRows = 32;  // 32 rows of 1080 pixels stay in a core's cache
   void Execute(PixelBuffer& buffer) {
-    const int threads = pool ? pool->threads() : 1;
-    if (threads <= 1) {
-      list.Execute(buffer, 0, buffer.height, scratch[0]);
+    const int bands = list.Bin(buffer.width, buffer.height, kBandRows);
+    if (!pool) {
+      for (int b = 0; b < bands; ++b) list.ExecuteBand(buffer, b, scratch[0]);
       return;
     }
-    // Bands of 32 rows or more, several per thread, taken in turn, so that a busy strip of the
-    // screen does not hold one thread while the others wait.
-    bandRows = std::max(32, (buffer.height + threads * 4 - 1) / (threads * 4));
-    const int bands = (buffer.height + bandRows - 1) / bandRows;
     pool->Run(
         bands,
         [](void* ctx, int band, int worker) {
           auto* self = static_cast<Impl*>(ctx);
-          self->list.Execute(*self->out, band * self->bandRows, (band + 1) * self->bandRows,
-                             self->scratch[static_cast<std::size_t>(worker)]);
+          self->list.ExecuteBand(*self->out, band, self->scratch[static_cast<std::size_t>(worker)]);
         },
         this);
   }

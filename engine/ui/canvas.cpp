@@ -196,8 +196,10 @@ template <typename F>
 void ForGroupsUp(const GameObject& go, F&& visit) {
   for (const Transform* t = &go.transform(); t; t = t->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
+    // over the components in place: a list of them would allocate for every graphic drawn
+    for (const auto& c : t->gameObject().components()) {
+      auto* g = dynamic_cast<CanvasGroup*>(c.get());
+      if (!g || c->IsDestroying() || !g->enabled()) continue;
       if (!visit(*g)) return;
       stop = stop || g->ignoreParentGroups;
     }

@@ -22,7 +22,8 @@ Canvas* NearestCanvas(const GameObject& go) {
 }
 }  // namespace
 
-bool UiPointer::ScreenPointOf(const GameObject& go, Vector2& out, const Camera* camera) {
+bool UiPointer::ScreenPointOf(const GameObject& go, Vector2& out, const Camera* camera,
+                              Vector2 at) {
   Canvas::UpdateAll();
   auto* rt = go.GetComponent<RectTransform>();
   Canvas* canvas = NearestCanvas(go);
@@ -34,7 +35,10 @@ bool UiPointer::ScreenPointOf(const GameObject& go, Vector2& out, const Camera* 
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->anchoredPosition();
     Vector3 corners[4];
     rt->GetWorldCorners(corners);
-    const Vector3 centre = (corners[0] + corners[2]) * 0.5f;
+    const Vector3 centre =
+        at.x == 0.5f && at.y == 0.5f
+            ? (corners[0] + corners[2]) * 0.5f
+            : corners[0] + (corners[3] - corners[0]) * at.x + (corners[1] - corners[0]) * at.y;
     // The camera the canvas's hits are tested through: its raycaster's, else the canvas's own.
     const Camera* cam = nullptr;
     for (const Transform* t = &canvas->transform(); t && !cam; t = t->parent())

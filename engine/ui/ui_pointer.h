@@ -24,8 +24,10 @@ class UiPointer {
 
   // Screen pixel at the centre of an element's rectangle (through its canvas's event camera), or
   // of an object's world position seen by `camera` when it has no rectangle. False when the
-  // object has neither a rectangle under a canvas nor a camera to see it by.
-  static bool ScreenPointOf(const GameObject& go, Vector2& out, const Camera* camera = nullptr);
+  // object has neither a rectangle under a canvas nor a camera to see it by. `at` picks another
+  // point of the rectangle: (0, 0) its bottom-left corner, (1, 1) its top-right.
+  static bool ScreenPointOf(const GameObject& go, Vector2& out, const Camera* camera = nullptr,
+                            Vector2 at = {0.5f, 0.5f});
 
   // Finds the object at a scene path (Scene::Find; a full path from a root) and clicks its
   // centre: move there (up), press, release, one step each. Returns the object the press hit (the
