@@ -26,6 +26,8 @@
 #include "screens/game_over_window.h"
 #include "screens/loading_window.h"
 #include "screens/main_window.h"
+#include "screens/pause_mgr.h"
+#include "screens/pause_window.h"
 #include "screens/rating_window.h"
 #include "screens/setting_window.h"
 #include "screens/statistics_window.h"
@@ -71,6 +73,8 @@ void RegisterComponentTypes() {
   ComponentRegistry::Register<FlyRewardWindow>(FlyRewardWindow::kTypeName);
   ComponentRegistry::Register<RatingWindow>(RatingWindow::kTypeName);
   ComponentRegistry::Register<SettingWindow>(SettingWindow::kTypeName);
+  ComponentRegistry::Register<PauseWindow>(PauseWindow::kTypeName);
+  ComponentRegistry::Register<PauseMgr>(PauseMgr::kTypeName);
   // the time away and the statistics
   ComponentRegistry::Register<WelcomeBackWindow>(WelcomeBackWindow::kTypeName);
   ComponentRegistry::Register<StatisticsWindow>(StatisticsWindow::kTypeName);

@@ -33,6 +33,7 @@
 #include "pinball/view/camera_mgr.h"
 #include "pinball/view/pinball_view_mgr.h"
 #include "refdata/ref_data_mgr.h"
+#include "screens/pause_mgr.h"
 #include "tutorial/tutorial_mgr.h"
 #include "ui/window_mgr.h"
 
@@ -80,6 +81,8 @@ void Launch::Awake() {
   engine::Application::SetVSyncCount(1);     // every frame
   if (!gameObject().GetComponent<CoDelegator>()) gameObject().AddComponent<CoDelegator>();
   if (!gameObject().GetComponent<SoundMgr>()) gameObject().AddComponent<SoundMgr>();
+  // Esc / P and the focus: after this component's Update, so a pause holds from the next frame
+  if (!gameObject().GetComponent<PauseMgr>()) gameObject().AddComponent<PauseMgr>();
   gameObject().SetDontDestroyOnLoad();
 }
 

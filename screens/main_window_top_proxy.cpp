@@ -119,9 +119,11 @@ int MainWindowTopProxy::CurrentEnemyCount() {
   return LocalSave::GetInt(kEnemyCountKey, 1);
 }
 
-// The player chose another notation: the money is written again, where a count-up stands.
+// The player chose another notation: the money is written again, where a count-up stands, and
+// the income with it.
 void MainWindowTopProxy::OnNumberNotationChange(SendPayload /*objs*/) {
   if (txtMoney) txtMoney->SetText(ToolMgr::Instance().ACNum(lastMoney, false, 3));
+  RefreshIncome();
 }
 
 }  // namespace pegstorm

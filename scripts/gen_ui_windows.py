@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's window templates: assets/ui/Win_<Class>.json for the main window and its
-pop-ups (FlyRewardWindow, RatingWindow, SettingWindow, WelcomeBackWindow, StatisticsWindow).
+pop-ups (FlyRewardWindow, RatingWindow, SettingWindow, WelcomeBackWindow, StatisticsWindow) and
+the pause overlay (PauseWindow).
 
 Every window is laid out on the 750 x 1334 canvas reference, which the game scales with the
 screen's width. The child names are the ones the window classes look up; the numbers here are
@@ -324,6 +325,19 @@ def setting_window():
     return window("SettingWindow", POPUP, [bg])
 
 
+def pause_window():
+    # the whole screen is the resume button, over the dimming mask; no tap reaches the game
+    panel = node("imgBG", [rect((460, 250), (0, 60)), image("panel", PANEL)], [
+        label("txtTitle", "PAUSED", 64, (400, 80), (0, 30), GOLD_TEXT),
+        label("txtHint", "Esc, P or a tap plays on", 28, (420, 40), (0, -55)),
+    ])
+    resume = node("btnResume", [rect(None, stretch=True), image(None, CLEAR, raycast=True),
+                                button()], [panel])
+    info = {"windowType": "Modal", "group": 0, "mask": True, "closeOnEmpty": False,
+            "openAnimType": "Alpha", "closeAnimType": "Alpha", "animTime": 0.15}
+    return window("PauseWindow", info, [resume])
+
+
 # --- the time away and the statistics -------------------------------------------------------------
 
 
@@ -375,7 +389,7 @@ def statistics_window():
 def main():
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "ui")
     for doc in (main_window(), fly_reward_window(), rating_window(), setting_window(),
-                welcome_back_window(), statistics_window()):
+                welcome_back_window(), statistics_window(), pause_window()):
         with open(os.path.join(out, doc["name"] + ".json"), "w") as f:
             json.dump(doc, f, indent=1)
             f.write("\n")

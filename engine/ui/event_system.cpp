@@ -32,7 +32,9 @@ struct State {
   Sample last{};
   bool held = false;
   bool overAny = false;
-  float scroll = 0;  // scroll steps given since the last step
+  float scroll = 0;        // scroll steps given since the last step
+  std::uint32_t keys = 0;  // key presses given since the last step (Input's bits)
+  bool focus = true;       // the focus as last given
   float dragThreshold = 10;
   PointerEventData data;
   WeakPtr<GameObject> lastPress;  // receiver of the previous press (double clicks)
@@ -198,12 +200,25 @@ void EventSystem::InjectScroll(float steps) {
   if (std::isfinite(steps)) S().scroll += steps;
 }
 
+void EventSystem::InjectKey(KeyCode key) {
+  S().keys |= Input::Bit(key);
+}
+
+void EventSystem::InjectFocus(bool focused) {
+  S().focus = focused;
+}
+
 void EventSystem::Step() {
   State& s = S();
   Input::down_ = false;
   Input::up_ = false;
   Input::scroll_ = s.scroll;
   s.scroll = 0;
+  Input::keysDown_ = s.keys;
+  s.keys = 0;
+  // a loss and a regain within one frame leave the focus as it was: no change to tell
+  Input::focusChanged_ = Input::focus_ != s.focus;
+  Input::focus_ = s.focus;
   Canvas::UpdateAll();
   if (s.sampleCount == 0) {
     EventSystemSteps::Process(s, s.last);
@@ -248,6 +263,9 @@ void EventSystem::Reset() {
   Input::position_ = {};
   Input::held_ = Input::down_ = Input::up_ = false;
   Input::scroll_ = 0;
+  Input::keysDown_ = 0;
+  Input::focus_ = true;
+  Input::focusChanged_ = false;
 }
 
 }  // namespace engine

@@ -1,7 +1,8 @@
 #pragma once
 // EventSystem: turns pointer samples into pointer events on interface elements and scene objects.
 //
-// The window layer (or a test) gives samples with InjectPointer(position, down); Step() runs at
+// The window layer (or a test) gives samples with InjectPointer(position, down) (and key presses
+// and focus changes with InjectKey and InjectFocus); Step() runs at
 // the input step of each frame (Application::GetSlots().input calls it), handles every sample given
 // since the last step in order, and fills Input. Without a new sample the last one is handled
 // again, so elements that move under a still pointer get their enter and exit events.
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/ui/input.h"
 #include "engine/ui/pointer_event_data.h"
 
 namespace engine {
@@ -52,6 +54,12 @@ class EventSystem {
   // Scroll steps (a mouse wheel's notches, a key's steps; positive: towards the top of what is
   // shown). Those given since the last step are summed into Input::mouseScrollDelta by the next.
   static void InjectScroll(float steps);
+  // A key press (a held key's repeats are not given). Those given since the last step are
+  // Input::GetKeyDown during the next frame.
+  static void InjectKey(KeyCode key);
+  // The window gained (true) or lost the keyboard focus; the next step makes it
+  // Input::applicationFocus (and Input::FocusChanged when it differs).
+  static void InjectFocus(bool focused);
   // The input step: handles the samples given since the last step (or the last one again).
   static void Step();
 

@@ -4,9 +4,14 @@
 //
 //   if (Input::GetMouseButtonDown(0)) downPos = Vector2(Input::mousePosition());
 
+#include <cstdint>
+
 #include "engine/core/math.h"
 
 namespace engine {
+
+// The keys the game reads (the window layer turns its key presses into these).
+enum class KeyCode { Escape = 1, P = 2 };
 
 class Input {
  public:
@@ -22,6 +27,12 @@ class Input {
   // Scroll steps of this frame: x is 0; y > 0 towards the top of what is shown (wheel up, the
   // Up and PageUp keys), y < 0 towards the bottom.
   static Vector2 mouseScrollDelta() { return {0, scroll_}; }
+  // Pressed during this frame (a held key's repeats are not presses).
+  static bool GetKeyDown(KeyCode key) { return (keysDown_ & Bit(key)) != 0; }
+  // Whether the window has the keyboard focus (true until the window layer says otherwise), and
+  // whether that changed during this frame.
+  static bool applicationFocus() { return focus_; }
+  static bool FocusChanged() { return focusChanged_; }
 
  private:
   friend class EventSystem;
@@ -29,6 +40,9 @@ class Input {
   static inline Vector2 position_{};
   static inline bool held_ = false, down_ = false, up_ = false;
   static inline float scroll_ = 0;
+  static constexpr std::uint32_t Bit(KeyCode key) { return 1u << static_cast<int>(key); }
+  static inline std::uint32_t keysDown_ = 0;
+  static inline bool focus_ = true, focusChanged_ = false;
 };
 
 }  // namespace engine

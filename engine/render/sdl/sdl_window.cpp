@@ -222,6 +222,8 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
   }
   if (e.type == SDL_WINDOWEVENT) {
     if (e.window.event == SDL_WINDOWEVENT_CLOSE) Application::Quit();
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) EventSystem::InjectFocus(false);
+    if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) EventSystem::InjectFocus(true);
     return;
   }
   if (e.type == SDL_MOUSEWHEEL) {
@@ -242,6 +244,12 @@ void SdlWindow::HandleEvent(const SDL_Event& e) {
         break;
       case SDLK_PAGEDOWN:
         EventSystem::InjectScroll(-5);
+        break;
+      case SDLK_ESCAPE:
+        if (!e.key.repeat) EventSystem::InjectKey(KeyCode::Escape);
+        break;
+      case SDLK_p:
+        if (!e.key.repeat) EventSystem::InjectKey(KeyCode::P);
         break;
       default:
         break;

@@ -3,7 +3,8 @@
 // the window (the frame keeps its own size and aspect; bars fill the rest, on the sides of a wide
 // window or above and below a tall one), turns the mouse and the first finger into pointer samples
 // of the interface event system through the same fit, the mouse wheel and the arrow and page keys
-// into scroll steps, and a window close into Application::Quit.
+// into scroll steps, Esc and P into key presses, the keyboard focus's loss and return into focus
+// changes (EventSystem::InjectKey, InjectFocus), and a window close into Application::Quit.
 //
 //   engine::SdlWindow window;
 //   if (window.Open({.width = 540, .height = 960})) {
@@ -92,8 +93,9 @@ class SdlWindow {
   // sleep allowed or not); cheap when nothing changed.
   void ApplySettings(int vsyncCount, int sleepTimeout);
   // Handles every pending event: pointer samples to EventSystem::InjectPointer, the wheel and the
-  // Up/Down (one step) and PageUp/PageDown (five) keys to EventSystem::InjectScroll, a close (or
-  // SDL's quit) to Application::Quit.
+  // Up/Down (one step) and PageUp/PageDown (five) keys to EventSystem::InjectScroll, Esc and P
+  // (not their repeats) to EventSystem::InjectKey, focus lost / gained to EventSystem::InjectFocus,
+  // a close (or SDL's quit) to Application::Quit.
   void PumpEvents();
   // Handles one event as PumpEvents does (tests push their own).
   void HandleEvent(const SDL_Event& e);

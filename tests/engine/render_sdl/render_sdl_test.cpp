@@ -321,6 +321,51 @@ TEST_F(PointerTest, WheelAndArrowKeysGiveScrollStepsForOneFrame) {
   EXPECT_FLOAT_EQ(Input::mouseScrollDelta().y, 0);
 }
 
+TEST_F(PointerTest, EscAndPArePressesForOneFrameAndTheFocusIsFollowed) {
+  auto key = [](SDL_Keycode k, bool repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+  };
+  auto focus = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  key(SDLK_ESCAPE, false);
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::P));
+  key(SDLK_p, false);
+  Step();
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::P));
+  key(SDLK_p, true);  // a held key's repeat is no press: it would pause and resume at once
+  Step();
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::P));
+
+  EXPECT_TRUE(Input::applicationFocus());
+  focus(SDL_WINDOWEVENT_FOCUS_LOST);
+  Step();
+  EXPECT_FALSE(Input::applicationFocus());
+  EXPECT_TRUE(Input::FocusChanged());
+  Step();
+  EXPECT_FALSE(Input::FocusChanged());
+  // lost and back within one frame: nothing to tell
+  focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+  focus(SDL_WINDOWEVENT_FOCUS_LOST);
+  Step();
+  EXPECT_FALSE(Input::applicationFocus());
+  EXPECT_FALSE(Input::FocusChanged());
+  focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+  Step();
+  EXPECT_TRUE(Input::applicationFocus());
+  EXPECT_TRUE(Input::FocusChanged());
+}
+
 TEST_F(SdlTest, WindowPlacementIsReadBackAndABadFileChangesNothing) {
   const std::string path = ::testing::TempDir() + "pegstorm_window_place.txt";
   WindowSettings place;
