@@ -10,24 +10,47 @@ namespace pegstorm {
 void PressedLook::LateUpdate() {
   const engine::Button* button = gameObject().GetComponent<engine::Button>();
   Show(button && button->isPressed(), true);
+  KeepHitArea();
 }
 
 void PressedLook::OnDisable() {
   Show(false, false);
+  KeepHitArea();
+}
+
+void PressedLook::KeepHitArea() {
+  if (!shown_ && !hitScaled_) return;
+  engine::Image* image = gameObject().GetComponent<engine::Image>();
+  if (!image) return;
+  const engine::Vector3 s = transform().localScale();
+  // pressed or springing back from the pressed size: the hit area stays the size it had before
+  const bool scaled = shown_ || engine::Tweens::IsActive(spring_);
+  if (scaled && s.x != 0 && s.y != 0) {
+    image->SetHitScale({size_.x / s.x, size_.y / s.y});
+    hitScaled_ = true;
+  } else {
+    image->SetHitScale({1, 1});
+    hitScaled_ = false;
+  }
 }
 
 void PressedLook::Show(bool pressed, bool animate) {
   if (pressed == shown_) return;
   engine::Transform& t = transform();
   if (pressed) {
+    // pressed again while springing back: the rest size is where the spring ends, not where it is
+    if (engine::Tweens::IsActive(spring_)) engine::Tweens::Kill(spring_, true);
     size_ = t.localScale();
     pressedSize_ = size_ * kPressScale;
     t.SetLocalScale(pressedSize_);
   } else if (t.localScale() == pressedSize_) {
     if (animate)
-      engine::Tweens::Scale(t, size_, kReleaseSeconds).SetEase(engine::Ease::OutBack);
-    else
+      spring_ =
+          engine::Tweens::Scale(t, size_, kReleaseSeconds).SetEase(engine::Ease::OutBack).handle();
+    else {
+      engine::Tweens::Kill(spring_);
       t.SetLocalScale(size_);
+    }
   }
   engine::Image* image = gameObject().GetComponent<engine::Image>();
   if (!image) {

@@ -3,11 +3,14 @@
 // Image on that object is drawn a shade darker and the button sinks to kPressScale of its size;
 // on release it springs back (kReleaseSeconds) and its colour comes back as it was (at once when
 // the button is disabled). A colour or a size the game sets while the button is held stands.
+// The button's hit area keeps its full size throughout: while it is drawn smaller, the Image's
+// hit rectangle is scaled up by as much (a press that begins and ends near the edge is a click).
 //
 //   {"type": "Button"}, {"type": "PressedLook"}     (in a window template)
 
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/tween/tween.h"
 
 namespace engine {
 class Button;
@@ -31,8 +34,11 @@ class PressedLook : public engine::Behaviour {
 
  private:
   void Show(bool pressed, bool animate);
+  void KeepHitArea();
   bool shown_ = false;
-  engine::Vector3 size_{1, 1, 1};         // the scale the pressed size replaced
+  bool hitScaled_ = false;         // the Image's hit rectangle is scaled against the drawn size
+  engine::TweenHandle spring_{};   // the spring back to size_
+  engine::Vector3 size_{1, 1, 1};  // the scale the pressed size replaced
   engine::Vector3 pressedSize_{1, 1, 1};  // the pressed size as set
   engine::Color before_{};                // the colour the pressed face replaced
   engine::Color pressed_{};  // the pressed face as set (a change meanwhile is the game's)

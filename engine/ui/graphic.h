@@ -1,7 +1,8 @@
 #pragma once
 // Graphic: the base of everything an interface canvas draws (Image, Text, RichText). It carries
 // the colour and whether the pointer can hit it (raycastTarget). A graphic is hit where its
-// RectTransform's rectangle covers the pointer, unless a CanvasGroup above it stops raycasts.
+// RectTransform's rectangle (times hitScale) covers the pointer, unless a CanvasGroup above it
+// stops raycasts.
 
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
@@ -23,6 +24,10 @@ class Graphic : public Behaviour {
   void SetAlpha(float a) { color_.a = a; }
   bool raycastTarget() const { return raycastTarget_; }
   void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+  // The hit rectangle is the drawn one scaled by this about the pivot (default 1, 1). A button
+  // drawn smaller while held sets the inverse, so a press near its edge still ends on it.
+  Vector2 hitScale() const { return hitScale_; }
+  void SetHitScale(Vector2 s) { hitScale_ = s; }
 
   RectTransform* rectTransform() const;
   // The nearest canvas at or above this object, or nullptr.
@@ -51,6 +56,7 @@ class Graphic : public Behaviour {
   friend class GraphicRaycaster;
   Color color_ = Color::white();
   bool raycastTarget_ = true;
+  Vector2 hitScale_{1, 1};
   detail::Fresh<int> depth_{};
   detail::Fresh<bool> registered_;
   mutable detail::Fresh<WeakPtr<RectTransform>> rect_;

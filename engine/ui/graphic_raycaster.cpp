@@ -178,7 +178,9 @@ void GraphicRaycaster::Walk(Transform& t, const Frame& parent, bool isCanvasRoot
         const float inv = 1 / det;
         const float x = Det(b, f.c1, nd) * inv;
         const float y = Det(f.c0, b, nd) * inv;
-        if (x >= rect.x && x <= rect.xMax() && y >= rect.y && y <= rect.yMax()) {
+        const Vector2 hs = g->hitScale();
+        if (x >= rect.x * hs.x && x <= rect.xMax() * hs.x && y >= rect.y * hs.y &&
+            y <= rect.yMax() * hs.y) {
           const float d = Det(f.c0, f.c1, b) * inv;
           const Vector3 world = rayOrigin_ + rayDir_ * d;
           const float depth = hasCamera_ ? Vector3::Dot(world - camPos_, camFwd_) : 0;

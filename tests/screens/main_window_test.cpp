@@ -13,6 +13,8 @@
 
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -154,6 +156,56 @@ TEST_F(MainWindowTest, AHeldButtonIsDrawnDarkerAndSmallerUntilItsRelease) {
   }
   EXPECT_GT(largest, 1.0f);
   EXPECT_FLOAT_EQ(buy->transform().localScale().x, 1.0f);
+}
+
+// A held button is drawn smaller, but its hit area is not: a press that begins and ends near its
+// edge is a click, also when pressed again while it springs back; one just outside is not.
+TEST_F(MainWindowTest, APressNearAButtonsEdgeIsAClickThoughTheButtonSinks) {
+  StartGame();
+  engine::GameObject* buy = UnderMain("MainBottom/btn Pillars/imgBG");
+  struct Counter {
+    int clicks = 0;
+    void Click() { ++clicks; }
+  } counter;
+  auto* button = buy->GetComponent<engine::Button>();
+  const auto listener = engine::Delegate<void()>::Bind<&Counter::Click>(&counter);
+  button->onClick += listener;
+
+  engine::Canvas* root = buy->GetComponent<engine::Image>()->canvas()->rootCanvas();
+  const engine::Camera* cam = root->EffectiveMode() == engine::RenderMode::ScreenSpaceOverlay
+                                  ? nullptr
+                                  : root->worldCamera();
+  engine::Vector2 centre;
+  ASSERT_TRUE(engine::UiPointer::ScreenPointOf(*buy, centre));
+  engine::Vector3 c[4];
+  buy->GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+  using engine::RectTransformUtility;
+  const engine::Vector2 right = RectTransformUtility::WorldToScreenPoint(cam, (c[2] + c[3]) * 0.5f);
+  const engine::Vector2 top = RectTransformUtility::WorldToScreenPoint(cam, (c[1] + c[2]) * 0.5f);
+  ASSERT_GT(right.x - centre.x, 20);
+  struct Case {
+    engine::Vector2 at;
+    int clicks;  // of the two presses there
+  } cases[] = {
+      {centre + (right - centre) * 0.98f, 2},  // inside the rest size, outside the held one
+      {centre + (top - centre) * 0.97f, 2},
+      {centre - (right - centre) * 0.97f, 2},  // the left edge
+      {centre + (right - centre) * 1.03f, 0},  // just outside: the area does not grow either
+  };
+  const auto step = [] { Frame(); };
+  for (const Case& k : cases) {
+    counter.clicks = 0;
+    engine::UiPointer::Sample(k.at, false, step);
+    engine::UiPointer::Sample(k.at, true, step);
+    engine::UiPointer::Sample(k.at, true, step);  // held a frame: drawn at the pressed size
+    engine::UiPointer::Sample(k.at, false, step);
+    engine::UiPointer::Sample(k.at, true, step);  // again at once, while it springs back
+    engine::UiPointer::Sample(k.at, false, step);
+    EXPECT_EQ(counter.clicks, k.clicks) << k.at.x << ", " << k.at.y;
+    Frames(20);
+    EXPECT_FLOAT_EQ(buy->transform().localScale().x, 1.0f);  // and it settles at its own size
+  }
+  button->onClick -= listener;
 }
 
 TEST_F(MainWindowTest, BallLimitShowsMaxWithTheGreyedFace) {
