@@ -1,5 +1,6 @@
 #include "engine/core/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -129,12 +130,18 @@ std::string FormatList(std::string_view fmt, std::initializer_list<std::string_v
   std::size_t room = fmt.size();
   for (std::string_view a : args) room += a.size();
   out.reserve(room);
-  for (std::size_t i = 0; i < fmt.size(); ++i) {
-    char c = fmt[i];
-    if (c == '{') {
+  std::size_t i = 0;
+  while (i < fmt.size()) {
+    // the text up to the next brace in one piece (a character at a time was most of the cost of
+    // the table loader's messages)
+    const std::size_t brace = std::min(fmt.find_first_of("{}", i), fmt.size());
+    out.append(fmt.substr(i, brace - i));
+    i = brace;
+    if (i == fmt.size()) break;
+    if (fmt[i] == '{') {
       if (i + 1 < fmt.size() && fmt[i + 1] == '{') {
         out += '{';
-        ++i;
+        i += 2;
         continue;
       }
       std::size_t close = fmt.find('}', i);
@@ -145,16 +152,17 @@ std::string FormatList(std::string_view fmt, std::initializer_list<std::string_v
         if (r.ec == std::errc() && r.ptr == inner.data() + inner.size() && !inner.empty() &&
             idx < args.size()) {
           out += args.begin()[idx];
-          i = close;
+          i = close + 1;
           continue;
         }
       }
-    } else if (c == '}' && i + 1 < fmt.size() && fmt[i + 1] == '}') {
+    } else if (i + 1 < fmt.size() && fmt[i + 1] == '}') {
       out += '}';
-      ++i;
+      i += 2;
       continue;
     }
-    out += c;
+    out += fmt[i];
+    ++i;
   }
   return out;
 }

@@ -65,6 +65,8 @@ TEST(Format, CompositePlaceholders) {
             "LoadTable:<units> end !!! cnt:30");
   EXPECT_EQ(Format("{{0}} {0}", 7), "{0} 7");
   EXPECT_EQ(Format("{2} stays", 1), "{2} stays");
+  EXPECT_EQ(Format("a}b{0", 1), "a}b{0");
+  EXPECT_EQ(Format("{}{ 0}}}{0}", 1), "{}{ 0}}1");
   EXPECT_EQ(Format("表:{0} , 行:{1}", "shop", 4), "表:shop , 行:4");
   EXPECT_EQ(Format("+{0}", 2.6999998f), "+2.7");
 }
