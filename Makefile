@@ -7,7 +7,7 @@ PREFIX   ?= /usr/local
 WEB      ?= build-web
 WEB_PORT ?= 8080
 
-.PHONY: all help deps configure build play test bench install format clean web web-serve test-web killtest fuzz soak balance
+.PHONY: all help deps configure build play test bench install format clean web web-serve test-web killtest fuzz soak balance softlocks
 
 # a plain `make` builds the game (build/pegstorm) and says what else there is
 all: build help
@@ -25,6 +25,7 @@ help:
 	@echo "make fuzz     every libFuzzer target, FUZZ_SECONDS=$(FUZZ_SECONDS) each (clang, ASan, UBSan)"
 	@echo "make soak     24 game-hours headless: memory, journal and save sampled, the log checked"
 	@echo "make balance  the autoplayer on SEEDS=$(SEEDS) seeds x 3 ad policies, HOURS=$(HOURS) game hours: milestones against the bands"
+	@echo "make softlocks  the autoplayer on 100 seeds x 2 game hours x 3 ad policies: fails on any soft-lock or broken invariant"
 	@echo "make clean    remove the build folders"
 	@echo "variables: BUILD=$(BUILD) JOBS=$(JOBS) SANITIZE=$(SANITIZE) CMAKE_FLAGS=..."
 
@@ -104,9 +105,18 @@ soak: build
 # the balance report: milestone times against the pacing bands, a CSV and a plot (build/balance/)
 SEEDS ?= 20
 HOURS ?= 5
+BALANCE_JOBS ?= 6
 balance: build
 	@scripts/install-deps --balance
-	@scripts/balance --seeds $(SEEDS) --hours $(HOURS) --bin $(BUILD)/pegstorm --out $(BUILD)/balance
+	@scripts/balance --seeds $(SEEDS) --hours $(HOURS) --jobs $(BALANCE_JOBS) --bin $(BUILD)/pegstorm \
+	  --out $(BUILD)/balance
+
+# the soft-lock check: the autoplayer on 100 seeds x 2 game hours for every ad policy; fails on
+# any soft-lock or broken invariant (too long for the test suite: minutes)
+softlocks: build
+	@scripts/install-deps --balance
+	@scripts/balance --seeds 100 --hours 2 --jobs $(BALANCE_JOBS) --bin $(BUILD)/pegstorm \
+	  --out $(BUILD)/softlocks
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i

@@ -2,8 +2,11 @@
 //   policy and messages      the advertisement policy's names, the counted messages
 //   the frame                Tick, the gestures one sample a frame, scrolling
 //   decisions                windows, the drawer, the flying offer, the tutorial, the economy
+//   the spending rules       the saving goal on the board's panels (play/auto_buy_policy.h)
 //   the summary              Observe, Summary
 #include "play/auto_buy.h"
+
+#include "play/auto_buy_policy.h"
 
 #include <cmath>
 #include <limits>
@@ -84,9 +87,10 @@ struct Cheapest {
   float price = std::numeric_limits<float>::infinity();
   engine::GameObject* target = nullptr;
   const engine::Camera* camera = nullptr;
-  bool upgrade = false;  // an upgrade: the drawer is opened first
+  bool upgrade = false;                                  // an upgrade: the drawer is opened first
+  float limit = std::numeric_limits<float>::infinity();  // the spending rules' limit
   void Offer(float p, engine::GameObject* go, const engine::Camera* cam, bool isUpgrade = false) {
-    if (!(p < price) || !go) return;
+    if (!(p < price) || !(p <= limit) || !go) return;
     price = p;
     target = go;
     camera = cam;
@@ -372,6 +376,7 @@ bool AutoBuy::HandleDrawer() {
   const PinballInfo& board = *PinballMgr::Instance().pinballInfo;
   const float money = CurrencyMgr::Instance().Money();
   Cheapest pick;
+  pick.limit = SpendLimit();
   for (const UpgradeRow& row : UpgradeRows(*drawer, board))
     if (!row.max && row.price <= money) pick.Offer(row.price, ObjectOf(row.button), nullptr);
   if (pick.target && Press(pick.target)) return true;
@@ -440,6 +445,12 @@ bool AutoBuy::FollowTutorial() {
 }
 
 bool AutoBuy::TryMerge() {
+  PinballInfo& board = *PinballMgr::Instance().pinballInfo;
+  const float money = CurrencyMgr::Instance().Money();
+  if (!auto_buy_policy::WantsMerge(
+          board.GetSparePill() != nullptr,
+          money >= board.GetBuyPillMoney() && board.GetBuyPillMoney() <= SpendLimit()))
+    return false;
   PinballView& view = *PinballViewMgr::Instance().pinballView;
   pillars_.clear();
   for (const auto& [fi, floor] : view.FloorViewDic)
@@ -468,6 +479,7 @@ bool AutoBuy::TryBuyPill() {
   PinballInfo& board = *PinballMgr::Instance().pinballInfo;
   if (!board.GetSparePill()) return false;
   if (!(CurrencyMgr::Instance().Money() >= board.GetBuyPillMoney())) return false;
+  if (!(board.GetBuyPillMoney() <= SpendLimit())) return false;
   return PressButtonOf(OpenMainWindow()->mainWindowBottomProxy->btnBuyPill);
 }
 
@@ -478,7 +490,12 @@ bool AutoBuy::TryCheapest() {
   MainWindow* w = OpenMainWindow();
   const float money = CurrencyMgr::Instance().Money();
   const engine::Camera* cam = BoardCamera();
+  // saving for a launcher or floor: that first once affordable, else only what costs little
+  const Goal goal = SavingGoal();
+  if (goal.target && goal.price <= money) return Press(goal.target, cam);
+  const float limit = auto_buy_policy::SpendLimit(money, goal.price);
   Cheapest pick;
+  pick.limit = limit;
   for (const auto& [index, floor] : view.FloorViewDic) {
     FloorInfo* info = floor->FloorInfo;
     if (info && !info->IsUnlock() && floor->unlockFloorUi && info->unlockMoney <= money &&
@@ -527,6 +544,40 @@ bool AutoBuy::TryAds() {
   if (ads_ != AdPolicy::All) return false;
   MainWindowBottomProxy* bar = OpenMainWindow()->mainWindowBottomProxy.get();
   return bar && Shown(ObjectOf(bar->btnAdBuyPill)) && PressButtonOf(bar->btnAdBuyPill);
+}
+
+// ---------------------------------------------------------------- the spending rules
+
+// The cheapest launcher or floor on show that money buys: the panels of locked launchers (shown
+// from the tutorial's end) and of the next locked floor.
+AutoBuy::Goal AutoBuy::SavingGoal() const {
+  Goal goal;
+  if (TutorialMgr::Instance().IsLessTutorial(TutorialType::End)) return goal;
+  PinballView& view = *PinballViewMgr::Instance().pinballView;
+  for (const auto& [index, floor] : view.FloorViewDic) {
+    FloorInfo* info = floor->FloorInfo;
+    UnlockFloorUi* ui = floor->unlockFloorUi.get();
+    // the panel on show: its money offer appears once affordable (until then the advertisement
+    // offer may stand in its place)
+    if (info && !info->IsUnlock() && ui && Shown(ui->ItemGo) && info->unlockMoney < goal.price) {
+      goal.price = info->unlockMoney;
+      goal.target = ObjectOf(ui->btnMoneyUnlock);
+    }
+  }
+  for (const auto& [index, mouth] : view.PinballMouthViewDic) {
+    PinballMouthInfo* m = mouth->pinballMouthInfo;
+    MouthUnlockUi* ui = mouth->mouthUnlockUi.get();
+    if (m && !m->IsUnlock() && ui && Shown(ObjectOf(ui->btnUnlock)) &&
+        m->unlockMoney < goal.price) {
+      goal.price = m->unlockMoney;
+      goal.target = ObjectOf(ui->btnUnlock);
+    }
+  }
+  return goal;
+}
+
+float AutoBuy::SpendLimit() const {
+  return auto_buy_policy::SpendLimit(CurrencyMgr::Instance().Money(), SavingGoal().price);
 }
 
 // ---------------------------------------------------------------- the summary

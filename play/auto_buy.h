@@ -14,10 +14,12 @@
 //   4. the tutorial while it runs: what its finger shows (the pillar button, the first pillar, the
 //      drag from it to the next, the panels of event square 2, slot 4 and floor 3, the drawer's
 //      tab), and the drawer's tab again to close it at step 13; merges while it waits for money;
-//   5. merge the two lowest equal pillars (drag one onto the other);
+//   5. merge the two lowest equal pillars (drag one onto the other) to make room for a pillar;
 //   6. buy a pillar when one is affordable and an open slot is empty;
 //   7. the cheapest affordable of: a shown unlock panel (floor, slot, launcher, event square), an
 //      upgrade (open the drawer), an extra ball;
+//   5 to 7 follow the spending rules of play/auto_buy_policy.h (merge only to make room; save
+//   for the next launcher or floor);
 //   8. advertisements by the policy: the floors' advertisement unlock (offers, all) and the free
 //      pillar button (all only).
 // A board target off the screen or under the interface is scrolled to first (a swipe over the
@@ -33,6 +35,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +136,13 @@ class AutoBuy {
   bool TryBuyPill();
   bool TryCheapest();
   bool TryAds();
+  // the spending rules (play/auto_buy_policy.h): the goal saved for, the limit on the rest
+  struct Goal {
+    float price = std::numeric_limits<float>::infinity();
+    engine::GameObject* target = nullptr;
+  };
+  Goal SavingGoal() const;
+  float SpendLimit() const;
   void Observe();  // the summary's counts, from the game's state
 
   AdPolicy ads_;

@@ -234,6 +234,12 @@ void CheckBoard(Report& report) {
   for (const auto& [index, floor] : RefFloorData::cacheMap)
     CheckPrice("floordata", *floor, "UnlockMoney x 1000 ^ UnlockUnit", floor->UnlockMoney,
                floor->UnlockUnit, "the floor is locked until bought, and costs nothing", report);
+  for (const auto& [index, floor] : RefFloorData::cacheMap)
+    if (floor->AdUnlockCd < 0)
+      report.Add("floordata", floor->fileLine,
+                 engine::Format("AdUnlockCd {0} is negative: the floor's advertisement unlock "
+                                "waits the default 60 s instead",
+                                engine::FormatGeneral(floor->AdUnlockCd)));
   for (const auto& [index, mouth] : RefPinballMouthData::cacheMap)
     CheckPrice("pinballmouthdata", *mouth, "UnlockMoney x 1000 ^ UnlockUnit", mouth->UnlockMoney,
                mouth->UnlockUnit, "the launcher is open from the start", report);

@@ -8,6 +8,8 @@ void RefFloorData::LoadByLine(const TableRow& value, int line_) {
   PillCountType = GetEnum<FloorCountType>("PillCountType");
   UnlockMoney = GetFloat("UnlockMoney");
   UnlockUnit = GetFloat("UnlockUnit");
+  // read only where the table has the column: older tables stay valid without it
+  if (lineValue && lineValue->Find("AdUnlockCd")) AdUnlockCd = GetFloat("AdUnlockCd");
 }
 
 }  // namespace pegstorm

@@ -18,6 +18,9 @@ class RefFloorData : public RefRow<RefFloorData, int> {
   FloorCountType PillCountType = FloorCountType::Oddnumber;  // slot layout
   float UnlockMoney = 0;  // unlock price = UnlockMoney * 1000 ^ UnlockUnit; exactly 0: free
   float UnlockUnit = 0;
+  // Optional column: seconds before the floors' advertisement unlock is offered again once this
+  // floor was unlocked by one; absent, empty or not above 0: AdMgr::AdUnlockFloorCd (60).
+  float AdUnlockCd = 0;
 
   void LoadByLine(const TableRow& value, int line) override;
 };

@@ -1,5 +1,6 @@
 #include "pinball/model/ad_mgr.h"
 
+#include <cmath>
 #include <cstdint>
 
 #include "engine/core/debug.h"
@@ -63,8 +64,8 @@ void AdMgr::CountdownDoubleSpeed(float dt) {
   Send::SendMsg(SendType::DoubleSpeedTimeChang);
 }
 
-void AdMgr::RefReshCountdownADUnlockFloor() {
-  adUnlockFloorTime = AdUnlockFloorCd;
+void AdMgr::RefReshCountdownADUnlockFloor(float seconds) {
+  adUnlockFloorTime = seconds > 0 && std::isfinite(seconds) ? seconds : AdUnlockFloorCd;
   isShowAdUnlockFloor = false;
 }
 void AdMgr::RefReshCountdownADCreactPill() {

@@ -42,9 +42,11 @@ class AdMgr : public Singleton<AdMgr> {
   // Per frame: floor, ball and pillar cool-downs, the flying offer, the boost, in that order.
   void Updata();
 
-  void RefReshCountdownADUnlockFloor();  // 60 s floor cool-down (free floor unlock)
-  void RefReshCountdownADCreactPill();   // 30 s pillar cool-down (free pillar)
-  void RefReshCountdownADCreactBall();   // 30 s ball cool-down (unused by the game)
+  // The floor cool-down after a free floor unlock: `seconds` (the unlocked floor's table value),
+  // AdUnlockFloorCd when it is not above 0 or not a number.
+  void RefReshCountdownADUnlockFloor(float seconds = AdUnlockFloorCd);
+  void RefReshCountdownADCreactPill();  // 30 s pillar cool-down (free pillar)
+  void RefReshCountdownADCreactBall();  // 30 s ball cool-down (unused by the game)
 
   // 60 x (1 + the sum of every slot's pillar level), as a float.
   float GetCurrenLevelADMoney() const;

@@ -60,7 +60,7 @@ void FloorInfo::UnlockFloor(bool isFree) {
   TutorialMgr& tutorial = TutorialMgr::Instance();
   if (tutorial.IsEqualsTutorial(TutorialType::BuyNewFloor)) Send::SendMsg(SendType::NextTutorial);
   if (isFree) {
-    AdMgr::Instance().RefReshCountdownADUnlockFloor();
+    AdMgr::Instance().RefReshCountdownADUnlockFloor(Refdata ? Refdata->AdUnlockCd : 0.0f);
   } else {
     // a negative price in the table is a typing slip: it buys the floor, it never pays money
     currency.MinusMoney(std::max(unlockMoney, 0.0f));

@@ -44,7 +44,8 @@ class FloorInfo {
   // Stores and writes the flag; the first time it is true, reports "UnlockFloor".
   void SetIsUnlock(bool value);
 
-  // For money, or free after a watched advertisement (restarts the floor cool-down).
+  // For money, or free after a watched advertisement (restarts the floor cool-down with this
+  // floor's "AdUnlockCd", 60 s without one).
   void UnlockFloor(bool isFree);
   bool IsEnoughMoneyUnlock() const;
   bool IsShowFloor() const;     // "Index" <= unlockFloorCount + 1

@@ -53,7 +53,8 @@ void TearDownWorld() {
   engine::EventSystem::Reset();
 }
 
-// Four open floors with pillars, the three launchers, the tutorial done.
+// Four open floors with pillars, the three launchers, the tutorial done, in world 8: its enemies
+// outlast a single weapon, so hits are heard as well as deaths.
 void WriteBoard() {
   engine::Store& s = engine::Store::Active();
   for (const auto& [k, f] : RefFloorData::cacheMap)
@@ -67,6 +68,7 @@ void WriteBoard() {
   s.SetInt("SaveEventSquareUnlock_1", 1);
   s.SetInt("SaveBuyExtraBall", 8);
   s.SetInt("TutorialProgressName", 16);
+  s.SetInt("SaveArriveWorld", 8);
 }
 
 TEST(SoundMgrTest, AScriptedMinuteAsksForTheBoardsSoundsWithinTheLimits) {

@@ -166,6 +166,13 @@ TEST_F(CheckTablesCases, SlipsAreReportedWithTheirTableAndEditorLine) {
         "floor is locked until bought, and costs nothing",
         "floordata line 6: the price UnlockMoney x 1000 ^ UnlockUnit is out of the range of a "
         "float (not for sale)"}},
+      {"a negative and a text advertisement cool-down (the column is optional)",
+       "floordata",
+       "d\nIndex\tPillCountType\tUnlockMoney\tUnlockUnit\tAdUnlockCd\n1\tOddnumber\t0\t0\n"
+       "2\tEvennumber\t0\t0\t-5\n3\tOddnumber\t100\t0\tsoon\n",
+       {"floordata line 5: AdUnlockCd holds the text \"soon\", not a number (read as 0)",
+        "floordata line 4: AdUnlockCd -5 is negative: the floor's advertisement unlock waits the "
+        "default 60 s instead"}},
       {"a negative launcher price",
        "pinballmouthdata",
        "d\nIndex\tCreactSpeed\tUnlockMoney\tUnlockUnit\n1\t4\t-1\t0\n",

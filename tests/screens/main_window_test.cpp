@@ -240,6 +240,8 @@ TEST_F(MainWindowTest, AdvertisementPillarNeedsStepEightAShortPurseASpareSlotAnd
   EXPECT_FALSE(AdMgr::Instance().isShowAdCreactPill);
   EXPECT_FALSE(Shown(ad));
   Frames(31, 1.0f);  // the 30 s cool-down brings it back
+  EXPECT_TRUE(AdMgr::Instance().isShowAdCreactPill);
+  Money().SetMoney(0);  // the board's first kills may have paid for a pillar meanwhile
   EXPECT_TRUE(Shown(ad));
 }
 

@@ -211,7 +211,7 @@ TEST_F(UnlockPanelsTest, FloorPanelStaysHiddenWhateverTheMoneyUntilTheFloorTutor
     Money().SetMoney(c.money);
     auto ui = FloorPanel(3);
     EXPECT_EQ(Shown(ui->ItemGo), c.shown);
-    EXPECT_EQ(ui->txtUnlockMoney->text(), "400");
+    EXPECT_EQ(ui->txtUnlockMoney->text(), "900");
     engine::GameObject::DestroyImmediate(ui->ItemGo);
   }
   // the step reaching BuyNewFloor shows it
@@ -359,7 +359,7 @@ TEST_F(UnlockPanelsTest, PriceTurnsWhiteWhenAMoneyChangeMakesItAffordableAndARed
          return PricePanel{ui->txtUnlockMoney, click, click, [slot] { return slot->IsUnlock(); },
                            ui};
        }},
-      {"launcher 2", 10000,
+      {"launcher 2", 4000,
        [this] {
          auto ui = std::make_shared<MouthUnlockUi>(LauncherTree({0, 3, 0}));
          PinballMouthInfo* mouth = Board().GetMouth(2);
@@ -377,7 +377,7 @@ TEST_F(UnlockPanelsTest, PriceTurnsWhiteWhenAMoneyChangeMakesItAffordableAndARed
          return PricePanel{ui->txtUnlockMoney, click, click,
                            [square] { return square->IsUnlock(); }, ui};
        }},
-      {"floor 3", 400,
+      {"floor 3", 900,
        [this] {
          std::shared_ptr<UnlockFloorUi> ui = FloorPanel(3);
          FloorInfo* floor = Board().GetFloor(3);
@@ -449,8 +449,8 @@ TEST_F(UnlockPanelsTest, LauncherTagsShowFromTheEndOfTheTutorialUntilTheirLaunch
   EXPECT_FALSE(Shown(first.itemGO)) << "open from the start";
   EXPECT_TRUE(Shown(second.itemGO));
   EXPECT_TRUE(Shown(third.itemGO));
-  EXPECT_EQ(third.txtUnlockMoney->text(), "500K");
-  Money().SetMoney(10000);
+  EXPECT_EQ(third.txtUnlockMoney->text(), "120K");
+  Money().SetMoney(4000);
   Click(&second.btnUnlock->gameObject());
   EXPECT_TRUE(Board().GetMouth(2)->IsUnlock());
   EXPECT_FALSE(Shown(second.itemGO));
@@ -469,7 +469,7 @@ TEST_F(UnlockPanelsTest, OpenSquareShowsCrossWhileTheHeroIsDeadAndItsKindAfterTh
     const char* deadMul;  // ten times while dead
   };
   const Case cases[] = {
-      {3, "sword", "×2.5", "×25"}, {2, "bomb", "×2", "×20"}, {4, "heart", "×2", "×20"}};
+      {3, "sword", "×5", "×50"}, {2, "bomb", "×3", "×30"}, {4, "heart", "×3", "×30"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.square);
     EventSquareInfo* square = Board().GetEventSquare(c.square);

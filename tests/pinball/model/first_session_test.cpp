@@ -85,8 +85,8 @@ TEST_F(FirstSessionTest, FromTheFirstStepToTheEnd) {
   Step(0.5f, 8);  // the provider loads the next rewarded advertisement
   WatchReward("FlySpeedAd", [] { AdMgr::Instance().StartDoubleCreactBallSpeed(); });
   EXPECT_TRUE(AdMgr::Instance().isDoubleCreactBallSpeed);
-  Step(0.5f, 4);  // the interstitial interval passes
-  Money().AddMoney(400);
+  Step(0.5f, 4);                                 // the interstitial interval passes
+  Money().AddMoney(b.GetFloor(3)->unlockMoney);  // floor 3's table price
   EXPECT_EQ(Step(), 15);
   const int interBefore = AdManager::Instance()->InterstitialAdCount();
   b.GetFloor(3)->UnlockFloor(false);

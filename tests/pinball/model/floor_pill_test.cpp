@@ -32,10 +32,11 @@ class FloorPillTest : public ModelFixture {
 
 TEST_F(FloorPillTest, FloorUnlockForMoney) {
   ASSERT_TRUE(AdManager::Instance()->IsInterstitialADReady());
-  Money().SetMoney(399);
+  const float price = Floor(3)->unlockMoney;  // the shipped table's
+  Money().SetMoney(price - 1);
   Floor(3)->UnlockFloor(false);
   EXPECT_FALSE(Floor(3)->IsUnlock());
-  Money().SetMoney(450);
+  Money().SetMoney(price + 50);
   Msgs().Clear();
   Floor(3)->UnlockFloor(false);
   EXPECT_TRUE(Floor(3)->IsUnlock());
@@ -55,7 +56,9 @@ TEST_F(FloorPillTest, FloorUnlockForAnAdvertisementTakesNoMoneyAndShowsNoInterst
   EXPECT_TRUE(Floor(4)->IsUnlock());
   EXPECT_EQ(Money().Money(), 0);
   EXPECT_FALSE(AdMgr::Instance().isShowAdUnlockFloor);
-  EXPECT_EQ(AdMgr::Instance().adUnlockFloorTime, 60.0f);
+  const float cooldown = Floor(4)->Refdata->AdUnlockCd;
+  EXPECT_EQ(AdMgr::Instance().adUnlockFloorTime, cooldown > 0 ? cooldown : 60.0f)
+      << "the floor table's cool-down, 60 s without one";
   EXPECT_EQ(Interstitials(), 0);
   EXPECT_EQ(Msgs().Count(SendType::UnlockFloor), 1);
   EXPECT_EQ(SDKBundle::RecordedIds(), std::vector<std::string>{"UnlockFloor:4"});
@@ -66,7 +69,7 @@ TEST_F(FloorPillTest, FloorUnlockForAnAdvertisementTakesNoMoneyAndShowsNoInterst
 
 TEST_F(FloorPillTest, PaidFloorUnlockAtTheEndOfTheTutorialShowsAnInterstitial) {
   SetStep(TutorialType::BuyNewFloor);
-  Money().SetMoney(400);
+  Money().SetMoney(Floor(3)->unlockMoney);
   Msgs().Clear();
   Floor(3)->UnlockFloor(false);
   EXPECT_EQ(Step(), 16);
@@ -192,6 +195,46 @@ TEST_F(FloorPillTest, NewHighestLevelIsRecordedOnce) {
   EXPECT_EQ(SDKBundle::RecordedIds().size(), 1u);
 }
 
+// ---------------------------------------------------------------- the advertisement cool-down
+
+// The floor table's optional "AdUnlockCd": floor 4 waits 600 s, floor 5 leaves its cell empty
+// and floor 6 holds a negative slip, both the 60 s default; a table without the column (the
+// priced floors below) is read without an error.
+class FloorAdCooldownTest : public ModelFixture {
+ protected:
+  void SetUp() override {
+    ModelFixture::SetUp();
+    WriteTable("floordata",
+               "Floors\nIndex\tPillCountType\tUnlockMoney\tUnlockUnit\tAdUnlockCd\n"
+               "1\tOddnumber\t0\t0\t\n2\tEvennumber\t0\t0\t\n3\tOddnumber\t400\t0\t\n"
+               "4\tEvennumber\t2.5\t1\t600\n5\tOddnumber\t12\t1\n6\tEvennumber\t50\t1\t-3\n");
+    LoadTables();
+    Build();
+    SetStep(TutorialType::End);
+    Msgs().Clear();
+  }
+  FloorInfo* Floor(int f) { return Board().GetFloor(f); }
+};
+
+TEST_F(FloorAdCooldownTest, EachFloorRestartsTheOfferWithItsOwnCooldown) {
+  EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty());
+  Floor(4)->UnlockFloor(true);
+  EXPECT_EQ(AdMgr::Instance().adUnlockFloorTime, 600.0f);
+  Step(1.0f, 599);
+  EXPECT_FALSE(AdMgr::Instance().isShowAdUnlockFloor);
+  EXPECT_EQ(Msgs().Count(SendType::AdUnlockFloorChange), 0);
+  Step(1.0f);
+  EXPECT_TRUE(AdMgr::Instance().isShowAdUnlockFloor);
+  EXPECT_EQ(Msgs().Count(SendType::AdUnlockFloorChange), 1);
+  for (int f : {5, 6}) {
+    SCOPED_TRACE(f);
+    Floor(f)->UnlockFloor(true);
+    EXPECT_EQ(AdMgr::Instance().adUnlockFloorTime, 60.0f) << "no value of its own: 60 s";
+    Step(1.0f, 60);
+    EXPECT_TRUE(AdMgr::Instance().isShowAdUnlockFloor);
+  }
+}
+
 // ---------------------------------------------------------------- priced floors
 
 // Floor 2 with a price: its default-open slots 1 and 2 are open before the floor is. Floor 3's
@@ -213,6 +256,7 @@ class PricedFloorTest : public ModelFixture {
 };
 
 TEST_F(PricedFloorTest, SpareSlotsAndBoughtPillarsStayOnOpenFloors) {
+  EXPECT_TRUE(log.Texts(engine::LogLevel::Error).empty()) << "no AdUnlockCd column: no error";
   ASSERT_FALSE(Board().GetFloor(2)->IsUnlock());
   ASSERT_TRUE(Slot(2, 1)->IsUnlock()) << "slots 1 and 2 of floor 2 are open by default";
   Money().SetMoney(1e6f);

@@ -110,11 +110,11 @@ INSTANTIATE_TEST_SUITE_P(Bursts, BurstSizeTest,
 
 TEST_F(LauncherTest, UnlockForMoneyStartsTheClockNextFrame) {
   PinballMouthInfo* m = Board().GetMouth(2);
-  EXPECT_FLOAT_EQ(m->unlockMoney, 10000);
-  Money().SetMoney(9999);
+  EXPECT_FLOAT_EQ(m->unlockMoney, 4000) << "the shipped 4 x 1000 ^ 1";
+  Money().SetMoney(3999);
   m->UnlockMouth();
   EXPECT_FALSE(m->IsUnlock());
-  Money().SetMoney(10000);
+  Money().SetMoney(4000);
   Msgs().Clear();
   m->UnlockMouth();
   EXPECT_TRUE(m->IsUnlock());
@@ -184,8 +184,8 @@ TEST_F(SquareTest, ShowRuleWaitsForTheTutorialAndForFiveSquaresBeyondTheFifth) {
 }
 
 TEST_F(SquareTest, DeadHeroMultipliesTheSquaresByTen) {
-  // the shipped square 5 has base 2
-  EventSquareInfo* sq = Board().GetEventSquare(5);
+  // the shipped square 2 has base 2
+  EventSquareInfo* sq = Board().GetEventSquare(2);
   ASSERT_EQ(sq->baisMul, 2.0f);
   Board().SetBuyUpEventSquareCount(4);
   EXPECT_FLOAT_EQ(sq->GetCurrentEventSquareMul(), 4.0f);

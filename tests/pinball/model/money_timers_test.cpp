@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, ForwardTest,
                                            ForwardCase{TutorialType::IdleMoneyBuyPill, 76},
                                            ForwardCase{TutorialType::IdleMoneyBuyUpdata,
                                                        33.273f * std::pow(2.7182817f, 0.4055f)},
-                                           ForwardCase{TutorialType::IdleMoneyBuyFloor, 400}));
+                                           ForwardCase{TutorialType::IdleMoneyBuyFloor,
+                                                       900}));  // floor 3
 
 TEST_F(MoneyTest, SmallGainBelowThePillarPriceDoesNotMoveTheTutorial) {
   Board().SetBuyPollCount(1);

@@ -214,9 +214,9 @@ TEST_F(BallViewTest, ExitSendsTheValueTimesTheMultiplierAndTheKind) {
     int value;
     const char* kind;
   };
-  Board().SetBuyUpEventSquareCount(3);  // end bonus 1.5: square 1 multiplies by 2.5
-  ASSERT_FLOAT_EQ(Square(1).eventSquareInfo->GetCurrentEventSquareMul(), 2.5f);
-  const std::vector<Case> cases = {{false, 17, "Sword"}, {true, 175, "Resurrection"}};
+  Board().SetBuyUpEventSquareCount(3);  // end bonus 1.5: the shipped square 1 (3) multiplies by 4.5
+  ASSERT_FLOAT_EQ(Square(1).eventSquareInfo->GetCurrentEventSquareMul(), 4.5f);
+  const std::vector<Case> cases = {{false, 31, "Sword"}, {true, 315, "Resurrection"}};
   engine::GameObject* trigger = &Square(1).boxCollider->gameObject();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
