@@ -620,19 +620,25 @@ struct FrameRenderer::Impl {
     const int row = a / 3, col = a % 3;  // 0 upper/left, 1 middle/centre, 2 lower/right
     float top = row == 0 ? box.yMax() : row == 1 ? box.center().y + total * 0.5f : box.y + total;
     // --- the effects under the text (shadows, outlines), then the text ---
-    auto emit = [&](int dx, int dy, const Color* over) {
+    // (dx, dy) shifts the text; with `outline` the glyphs are outlines at (-dx..dx, -dy..dy)
+    auto emit = [&](int dx, int dy, const Color* over, bool outline = false) {
       for (int k = 0; k < count; ++k) {
         const Line& ln = lines[k];
-        const int baseline = static_cast<int>(std::lround(top)) - m.ascent - k * lineH + dy;
+        const int baseline =
+            static_cast<int>(std::lround(top)) - m.ascent - k * lineH + (outline ? 0 : dy);
         float left = col == 0   ? box.x
                      : col == 1 ? box.center().x - ln.width * 0.5f
                                 : box.xMax() - ln.width;
-        int pen = static_cast<int>(std::lround(left)) + dx;
+        int pen = static_cast<int>(std::lround(left)) + (outline ? 0 : dx);
         for (int i = ln.begin; i < ln.end; ++i) {
           const Ch& ch = chars[i];
           if (ch.glyph && ch.glyph->present && ch.glyph->bitmap.width > 0) {
             const Color c = over ? *over : ch.color;
-            if (To255(c.a) > 0) {
+            if (To255(c.a) > 0 && outline) {
+              const GlyphBitmap& g = ch.glyph->bitmap;
+              list.GlyphOutline(g, pen + g.left, baseline + g.top, dx, dy, c, clip);
+              stats.glyphsDrawn += 8;
+            } else if (To255(c.a) > 0) {
               DrawGlyph(ch.glyph->bitmap, pen, baseline, clip, c);
               ++stats.glyphsDrawn;
             }
@@ -657,10 +663,8 @@ struct FrameRenderer::Impl {
         };
         const int dx = whole(fx->effectDistance.x), dy = whole(fx->effectDistance.y);
         if (fxKind == kOutlineType) {
-          const int ax = std::abs(dx), ay = std::abs(dy);
-          static constexpr int kDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                              {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
-          for (const auto& d : kDirs) emit(d[0] * ax, d[1] * ay, &ec);
+          // the eight copies of each glyph in one pass (DrawList::GlyphOutline)
+          emit(std::abs(dx), std::abs(dy), &ec, true);
         } else {
           emit(dx, dy, &ec);
         }
