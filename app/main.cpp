@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
                                : static_cast<std::uint64_t>(
                                      std::chrono::steady_clock::now().time_since_epoch().count()));
   engine::Application::InstallQuitSignals();
+  engine::Application::SetProfiling(cl.profile);
   pegstorm::RegisterComponentTypes();
   if (!engine::Scene::Load("Scenes/Main")) {
     std::fprintf(stderr, "pegstorm: the scene Scenes/Main is missing from %s (--assets DIR)\n",
