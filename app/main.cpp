@@ -35,6 +35,7 @@
 #include "framework/component_types.h"
 #include "framework/game_state_mgr.h"
 #include "framework/launch.h"
+#include "framework/save_backups.h"
 #include "framework/unwritten_save_notice.h"
 #include "framework/wall_clock.h"
 #include "meta/offline_earnings_mgr.h"
@@ -175,6 +176,19 @@ int main(int argc, char** argv) {
 
   std::filesystem::path save =
       cl.savePath.empty() ? DefaultSavePath() : std::filesystem::path(cl.savePath);
+  // The rolling backups beside the save (save.db.bak.1 to .3), and what puts the newest valid
+  // one in place of a save that is not one.
+  engine::StoreDef storeDef;
+  storeDef.path = save;
+  storeDef.backups = 3;
+  if (!cl.exportFile.empty()) {
+    // A copy through a connection of its own: a game may be playing on the save, whose lock and
+    // log stay the game's.
+    std::string message;
+    const bool ok = engine::Store::Export(save, cl.exportFile, message);
+    std::fprintf(ok ? stdout : stderr, "pegstorm: %s\n", message.c_str());
+    return ok ? 0 : 1;
+  }
   const std::filesystem::path logPath = save.parent_path() / "pegstorm.log";
   if (!engine::Debug::OpenLogFile(logPath)) {
     // the game still runs; its log then reaches the console only
@@ -184,16 +198,27 @@ int main(int argc, char** argv) {
   // A write past a file-size limit (ulimit -f) fails with EFBIG, which the store retries and the
   // player is told of, instead of SIGXFSZ killing the game with the play of the last moments.
   std::signal(SIGXFSZ, SIG_IGN);
-  if (!engine::Store::OpenActive(save)) {
+  if (!cl.importFile.empty()) {
+    std::string message;
+    const bool ok = engine::Store::Import(storeDef, cl.importFile, message);
+    std::fprintf(ok ? stdout : stderr, "pegstorm: %s\n", message.c_str());
+    return ok ? 0 : 1;
+  }
+  if (!engine::Store::OpenActive(storeDef)) {
     std::fprintf(stderr, "pegstorm: cannot open the save %s: %s\n", save.c_str(),
                  engine::Debug::LastError().c_str());
     return 1;
   }
+  // a bad save moved aside, and the backup restored or why the game starts empty
+  if (const std::string& note = engine::Store::Active().OpenNote(); !note.empty())
+    std::fprintf(stderr, "pegstorm: %s\n", note.c_str());
+  pegstorm::SaveBackups::Install(cl.backupEvery);
   if (script) script->ApplyGiven(engine::Store::Active());
   engine::Random::Seed(cl.seed ? *cl.seed
                                : static_cast<std::uint64_t>(
                                      std::chrono::steady_clock::now().time_since_epoch().count()));
   engine::Application::InstallQuitSignals();
+  engine::Application::SetProfiling(cl.profile);
   pegstorm::RegisterComponentTypes();
   if (!engine::Scene::Load("Scenes/Main")) {
     std::fprintf(stderr, "pegstorm: the scene Scenes/Main is missing from %s (--assets DIR)\n",

@@ -118,8 +118,28 @@ EnemyBasisViewInfo::EnemyBasisViewInfo(int index)
   if (animator) animator->SetBool("IsIdle", true);
   if (itemGo) itemGo->transform().SetPosition(enemySeatInfo->GetTargetPoint());
 
-  const int W = LocalSave::GetInt(keyWorld_, 1);
-  const float e = LocalSave::GetFloat(keyEvent_, 1);
+  // An enemy of the running wave was made in this world, as the n-th of it so far (e = n / 10):
+  // an edited world or spawn number outside that would change its hit points and its pay.
+  const int maxWorld = std::max(1, BattlefieldMgr::Instance().ArriveWorld());
+  int W = LocalSave::GetInt(keyWorld_, 1);
+  if (W < 1 || W > maxWorld) {
+    const int read = std::clamp(W, 1, maxWorld);
+    engine::Debug::LogWarning(engine::Format("{0}: stored {1} is outside 1 ... {2}, read as {3}",
+                                             keyWorld_, W, maxWorld, read));
+    W = read;
+    LocalSave::SetInt(keyWorld_, W);
+  }
+  const float minE = 1.0f / 10.0f;
+  const float maxE = static_cast<float>(std::max(1, mgr.CreactEnemyCount())) / 10.0f;
+  float e = LocalSave::GetFloat(keyEvent_, 1);
+  if (!(e >= minE && e <= maxE)) {
+    const float read = e > maxE ? maxE : minE;
+    engine::Debug::LogWarning(engine::Format(
+        "{0}: stored {1} is outside {2} ... {3}, read as {4}", keyEvent_, engine::FormatGeneral(e),
+        engine::FormatGeneral(minE), engine::FormatGeneral(maxE), engine::FormatGeneral(read)));
+    e = read;
+    LocalSave::SetFloat(keyEvent_, e);
+  }
   attackSpeed = BasisAttackSpeed;
   hp = HpOf(W, e);
   // The same bound as a new enemy's, so a restart never weakens a wave.

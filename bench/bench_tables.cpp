@@ -39,6 +39,7 @@ void BM_ParsePillData(benchmark::State& state) {
 }
 BENCHMARK(BM_ParsePillData)->Unit(benchmark::kMicrosecond);
 
+// The label's call: the notation read from the player's setting in the save at every call.
 void BM_ACNum(benchmark::State& state) {
   engine::Debug::SetEchoToStderr(false);
   pegstorm::RefDataMgr::Instance().InitBasic();
@@ -49,6 +50,19 @@ void BM_ACNum(benchmark::State& state) {
   state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
 }
 BENCHMARK(BM_ACNum);
+
+// Each notation given (0 suffix, 1 scientific, 2 full): the formatting without the setting's read.
+void BM_ACNumInNotation(benchmark::State& state) {
+  engine::Debug::SetEchoToStderr(false);
+  pegstorm::RefDataMgr::Instance().InitBasic();
+  const pegstorm::ToolMgr& tool = pegstorm::ToolMgr::Instance();
+  const auto notation = static_cast<pegstorm::NumberNotation>(state.range(0));
+  double v = 1234567.0;
+  const auto before = bench::AllocCount();
+  for (auto _ : state) benchmark::DoNotOptimize(tool.ACNum(v, false, 3, notation));
+  state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
+}
+BENCHMARK(BM_ACNumInNotation)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 

@@ -31,11 +31,6 @@ void Show(const SettingWindow::Switch& s, bool on) {
   if (s.face) s.face->SetColor(on ? kOnFace : kOffFace);
   if (s.state) s.state->SetText(on ? "On" : "Off");
 }
-
-// The button sound after the change, so that switching the effects on is heard at once.
-void Clicked() {
-  SoundMgr::Play(SoundMgr::kButton);
-}
 }  // namespace
 
 std::string SettingWindow::NotationExample(int notation) {
@@ -99,28 +94,27 @@ void SettingWindow::OnClickMusic() {
   SettingsMgr& set = SettingsMgr::Instance();
   set.SetOpenMusic(!set.OpenMusic());
   Refresh();
-  Clicked();
 }
 
 void SettingWindow::OnClickSound() {
   SettingsMgr& set = SettingsMgr::Instance();
   set.SetOpenSound(!set.OpenSound());
   Refresh();
-  Clicked();
+  // every click sounds before its handler runs, so the click that turns the effects on was
+  // silent: it is heard now
+  if (set.OpenSound()) SoundMgr::Play(SoundMgr::kButton);
 }
 
 void SettingWindow::OnClickVibration() {
   SettingsMgr& set = SettingsMgr::Instance();
   set.SetOpenVirate(!set.OpenVirate());
   Refresh();
-  Clicked();
 }
 
 void SettingWindow::OnClickOffline() {
   SettingsMgr& set = SettingsMgr::Instance();
   set.SetOfflineEarnings(!set.OfflineEarnings());
   Refresh();
-  Clicked();
 }
 
 void SettingWindow::OnClickNotation() {
@@ -128,14 +122,12 @@ void SettingWindow::OnClickNotation() {
   const int next = (static_cast<int>(set.GetNumberNotation()) + 1) % 3;
   set.SetNumberNotation(static_cast<NumberNotation>(next));
   Refresh();
-  Clicked();
 }
 
 void SettingWindow::OnClickPauseOnFocus() {
   SettingsMgr& set = SettingsMgr::Instance();
   set.SetPauseOnFocusLoss(!set.PauseOnFocusLoss());
   Refresh();
-  Clicked();
 }
 
 }  // namespace pegstorm

@@ -8,15 +8,22 @@ the PNG is written with zlib and struct.
 
 The windows' sprites follow the first row (see WINDOW_SPRITES): 64-pixel icons of the screens
 (coin, level star, monster, video, speed, boost, arrow, upgrade mark, finger, pillar, ball, cup)
-and the rounded panels and buttons, drawn white with a soft shade and shadow so that a window
-tints them with its palette. The renderer stretches sprites without nine-slicing, so each panel
-shape is drawn at the aspect it is used at.
+and the rounded panels and buttons. The panels and buttons are SVG art (art/ui/<name>.svg, drawn
+in greys so that a window tints them with its palette, rasterised by rsvg-convert through
+scripts/gen_atlas.py's reader) and nine-sliced by BORDERS; a button's "<name>_pressed" frame is
+the face PressedLook shows while it is held.
 """
 import json
 import math
 import os
 import struct
+import sys
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_atlas  # noqa: E402  (rsvg-convert and its PNG reader)
+
+ART = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "art", "ui")
 
 CELL = 64
 SS = 4  # samples per pixel side
@@ -290,46 +297,20 @@ def moon(x, y):
     d = max(math.hypot(x, y) - 0.38, -(math.hypot(x - 0.17, y - 0.12) - 0.3))
     return with_outline(d, (255, 225, 120))
 
-def panel_shape(aspect, radius, shadow=True, gloss=False):
-    """A white rounded rectangle filling the cell with a soft drop shadow and a top-to-bottom
-    shade (tinted by the image colour), optionally with a glossy band (buttons)."""
-    hw, hh = aspect / 2 - 0.04, 0.5 - 0.06
-    def f(x, y):
-        d = rounded_box(x, y - 0.02, hw, hh, radius)
-        if d <= 0:
-            t = (y + 0.5)  # 0 bottom .. 1 top
-            shade = 0.78 + 0.22 * t
-            if d > -0.02:
-                shade *= 0.6  # the rim
-            elif gloss and y > 0.12 and d < -0.05:
-                shade = min(1.0, shade + 0.12)
-            c = int(255 * shade)
-            return (c, c, c, 255)
-        if shadow:
-            ds = rounded_box(x, y + 0.02, hw, hh, radius)
-            if ds < 0.04:
-                return (0, 0, 0, int(110 * (1 - max(ds, 0) / 0.04)))
-        return None
-    return f
-
 ICONS64 = {"coin": coin, "star": star, "monster": monster, "video": video, "speed": speed,
            "boost": boost, "arrow": arrow, "up": up, "finger": finger, "pillar": pillar,
            "ball": ball, "cup": cup, "gear": gear, "chart": chart, "moon": moon}
-# name: (width, height, shape); drawn below the icons, one per row
-PANELS = {
-    "panel": (256, 256, panel_shape(1.0, 0.08)),
-    "panel_wide": (512, 128, panel_shape(4.0, 0.16)),
-    "button": (256, 96, panel_shape(256 / 96, 0.2, gloss=True)),
-    "button_round": (96, 96, panel_shape(1.0, 0.3, gloss=True)),
-    "bar": (512, 64, panel_shape(8.0, 0.3, shadow=False)),
-    "tab": (96, 128, panel_shape(0.75, 0.18, gloss=True)),
-}
+# the panels and buttons drawn below the icons, from art/ui/<name>.svg (their own width and height)
+PANELS = ["panel", "panel_wide", "button", "button_pressed", "button_round",
+          "button_round_pressed", "bar", "tab", "tab_pressed"]
 # the pivot of a frame where it is not the centre: the finger's tip
 PIVOTS = {"finger": finger_tip()}
 # nine-slice borders (left, bottom, right, top) in pixels: the corners keep their shape however
 # a window stretches the panel
 BORDERS = {"panel": [44, 44, 44, 44], "panel_wide": [40, 40, 40, 40], "button": [30, 36, 30, 36],
            "button_round": [40, 40, 40, 40], "bar": [30, 30, 30, 30], "tab": [40, 50, 40, 50]}
+for _held in ("button", "button_round", "tab"):
+    BORDERS[_held + "_pressed"] = BORDERS[_held]
 
 def draw_cell(shape, w, h):
     """RGBA rows of a w x h cell drawn by `shape` (coordinates in units of the height)."""
@@ -366,10 +347,12 @@ def window_sprites():
     y = CELL + ((len(ICONS64) + per_row - 1) // per_row) * CELL
     x = 0
     row_h = 0
-    for name, (w, h, shape) in PANELS.items():
+    for name in PANELS:
+        w, h, png_rows = gen_atlas.rasterise(os.path.join(ART, name + ".svg"))
+        cell = [[tuple(r[i:i + 4]) for i in range(0, 4 * w, 4)] for r in png_rows]
         if x + w > per_row * CELL:
             x, y, row_h = 0, y + row_h, 0
-        out.append((name, x, y, w, h, draw_cell(shape, w, h)))
+        out.append((name, x, y, w, h, cell))
         x += w
         row_h = max(row_h, h)
     return out, y + row_h

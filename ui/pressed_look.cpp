@@ -1,5 +1,8 @@
 #include "ui/pressed_look.h"
 
+#include <string>
+
+#include "engine/render/sprite.h"
 #include "engine/scene/game_object.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/button.h"
@@ -61,8 +64,18 @@ void PressedLook::Show(bool pressed, bool animate) {
     before_ = image->color();
     pressed_ = {before_.r * kShade, before_.g * kShade, before_.b * kShade, before_.a};
     image->SetColor(pressed_);
-  } else if (image->color() == pressed_) {
-    image->SetColor(before_);
+    const std::shared_ptr<const engine::Sprite>& face = image->sprite();
+    if (face != face_) {  // looked up once per face (the lookup builds the frame's name)
+      face_ = face;
+      heldFace_ = nullptr;
+      if (face && face->texture && !face->plain)
+        if (auto atlas = engine::Atlas::Load(face->texture->path))
+          heldFace_ = atlas->Find(face->name + "_pressed");
+    }
+    if (heldFace_) image->SetSprite(heldFace_);
+  } else {
+    if (image->color() == pressed_) image->SetColor(before_);
+    if (heldFace_ && image->sprite() == heldFace_) image->SetSprite(face_);
   }
   shown_ = pressed;
 }

@@ -147,6 +147,7 @@ EMSCRIPTEN_KEEPALIVE void pegstorm_web_start() {
   page->assets =
       std::make_unique<engine::WebDrawAssets>(std::vector<std::string>{"/fonts/DejaVuSans.ttf"});
   page->renderer = std::make_unique<engine::FrameRenderer>(page->assets.get());
+  engine::Application::SetProfiling(true);  // the page shows the draw step's time
   auto& slots = engine::Application::GetSlots();
   slots.draw = [] { page->renderer->Render(page->picture); };
   auto previous = slots.input;

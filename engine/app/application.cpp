@@ -45,12 +45,16 @@ void OnQuitSignal(int) {
 
 using Clock = std::chrono::steady_clock;
 
-// Times one step into the profile.
+bool g_profiling = false;
+
+// Times one step into the profile while profiling is on (reading the clock twice for each of
+// nine steps was a twentieth of a fast headless frame).
 struct StepTimer {
   FrameProfile& p;
   int step;
-  Clock::time_point start = Clock::now();
+  Clock::time_point start = g_profiling ? Clock::now() : Clock::time_point{};
   ~StepTimer() {
+    if (!g_profiling) return;
     double s = std::chrono::duration<double>(Clock::now() - start).count();
     p.last[step] = s;
     p.total[step] += s;
@@ -58,6 +62,13 @@ struct StepTimer {
 };
 
 }  // namespace
+
+void Application::SetProfiling(bool on) {
+  g_profiling = on;
+}
+bool Application::Profiling() {
+  return g_profiling;
+}
 
 const char* FrameProfile::Name(int step) {
   static const char* names[] = {"input", "physics", "update", "routines", "tweens",

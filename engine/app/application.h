@@ -68,6 +68,10 @@ class Application {
   static void SetVSyncCount(int count);
   static int VSyncCount();
 
+  // The step times of Profile() are taken only while profiling is on (off at start-up; the
+  // frame count is kept either way).
+  static void SetProfiling(bool on);
+  static bool Profiling();
   static const FrameProfile& Profile();
   // Back to the state at start-up (tests running several worlds in one process).
   static void Reset();

@@ -65,6 +65,14 @@ const char* Usage() {
          "                         upgrade level and extra ball to FILE (for scripts/balance)\n"
          "  --earnings-log FILE    append the money the run starts with and each rise to FILE the\n"
          "                         moment it happens (for scripts/killtest)\n"
+         "  --backup-every S       seconds of play between two backups of the save (default 600;\n"
+         "                         a backup is also made at quit): save.db.bak.1 (newest) to .3\n"
+         "  --export FILE          write a copy of the save to FILE and exit (also while a game\n"
+         "                         plays on it); status 1 with the reason when it cannot\n"
+         "  --import FILE          check FILE as a save (integrity, schema, version) and put it "
+         "in\n"
+         "                         place of the save, which becomes its newest backup, and exit;\n"
+         "                         refused (status 1) while a game plays on the save\n"
          "  --clock S              the wall clock at the start, in whole seconds since 1970 UTC\n"
          "                         (the time away since the save's last commit is measured on\n"
          "                         it; it runs on in real time; for tests and screenshots)\n"
@@ -155,8 +163,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.frames = n;
     } else if (a == "--clock") {
       std::int64_t n;
-      if (!value(v) || !ParseInt64(v, n) || n < 0)
-        return fail("--clock needs whole seconds since 1970 (0 or more)");
+      // up to the last second of the year 9999: the clock runs on from it and must not overflow
+      constexpr std::int64_t kLatest = 253402300799;
+      if (!value(v) || !ParseInt64(v, n) || n < 0 || n > kLatest)
+        return fail("--clock needs whole seconds since 1970, 0 to 253402300799 (the year 9999)");
       c.clock = n;
     } else if (a == "--seed") {
       std::uint64_t n;
@@ -201,6 +211,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--earnings-log") {
       if (!value(c.earningsLog) || c.earningsLog.empty())
         return fail("--earnings-log needs a file");
+    } else if (a == "--export") {
+      if (!value(c.exportFile) || c.exportFile.empty()) return fail("--export needs a file");
+    } else if (a == "--import") {
+      if (!value(c.importFile) || c.importFile.empty()) return fail("--import needs a file");
+    } else if (a == "--backup-every") {
+      if (!positiveNumber(c.backupEvery))
+        return fail("--backup-every needs a positive number of seconds");
     } else if (a == "--check-tables") {
       c.checkTables = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) c.checkTablesDir = args[++i];
@@ -211,6 +228,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   if (c.screenshotAt && c.screenshot.empty()) return fail("--screenshot-at needs --screenshot");
   if (!c.script.empty() && c.autobuy)
     return fail("--script and --autobuy are two players: choose one");
+  if (!c.exportFile.empty() && !c.importFile.empty())
+    return fail("--export and --import: one at a time");
 
   // The headless run: --frames, else --seconds (default 5) counted in frames of the frame time, so
   // that a run's length does not depend on how the game clock rounds.

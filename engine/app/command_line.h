@@ -43,6 +43,9 @@ struct CommandLine {
   std::string earningsLog;  // --earnings-log FILE: the money's start and rises, for the kill loop
   std::string script;    // --script FILE: play a script of actions (headless; runs until it ends)
   bool profile = false;  // --profile: print the frame profile at the end
+  double backupEvery = 600;  // --backup-every S: seconds of play between two backups of the save
+  std::string exportFile;    // --export FILE: copy the save to FILE and exit
+  std::string importFile;    // --import FILE: put a copy of FILE in place of the save and exit
   std::string window;    // --window NAME: a window opened by its name once the game has started
   // --clock S: the wall clock at the start, whole seconds since 1970 UTC (it runs on in real time)
   std::optional<std::int64_t> clock;

@@ -102,6 +102,17 @@ inline std::uint32_t Bilinear(std::uint32_t p00, std::uint32_t p10, std::uint32_
                                     (ga >> 32 & 0xFF) << 24);
 }
 
+// floor and ceil of a value known to be >= 0 (texel and cell coordinates, already clamped): a
+// conversion to int truncates towards zero, which is the floor there, and costs no library call
+// on processors without a rounding instruction.
+inline float FloorPos(float v) {
+  return static_cast<float>(static_cast<int>(v));
+}
+inline float CeilPos(float v) {
+  const float f = FloorPos(v);
+  return f < v ? f + 1 : f;
+}
+
 inline Rgba8 Round8(const Premul& c) {
   auto q = [](float v) { return std::clamp(static_cast<int>(v * 255.0f + 0.5f), 0, 255); };
   const int a = q(c.a);
@@ -248,7 +259,7 @@ BoxShape BoxShape::Rect(engine::Rect r, float radius) {
 // ============================================================================================
 
 struct DrawList::Command {
-  enum Kind : std::uint8_t { kFill, kBox, kPolygon, kGlyph };
+  enum Kind : std::uint8_t { kFill, kBox, kPolygon, kGlyph, kOutline };
   Kind kind = kFill;
   std::uint8_t hard = 0;
   ClipRect clip;  // the command's pixel bounds inside the caller's clip
@@ -380,6 +391,26 @@ void DrawList::Glyph(const GlyphBitmap& g, int left, int top, Color color, const
   cmds_.push_back(c);
 }
 
+void DrawList::GlyphOutline(const GlyphBitmap& g, int left, int top, int ax, int ay, Color color,
+                            const ClipRect& clip) {
+  if (g.width <= 0 || g.height <= 0 || color.a <= 0) return;
+  ax = std::abs(ax);
+  ay = std::abs(ay);
+  Command c;
+  c.kind = Command::kOutline;
+  c.clip =
+      ClipRect{left - ax, top - g.height + 1 - ay, left + g.width + ax, top + 1 + ay}.Intersect(
+          clip);
+  if (c.clip.Empty()) return;
+  c.glyph = &g;
+  c.left = left;
+  c.top = top;
+  c.first = ax;  // the offsets ride in the polygon fields
+  c.count = ay;
+  c.color = Premul::Of(color);
+  cmds_.push_back(c);
+}
+
 // ============================================================================================
 // Boxes
 // ============================================================================================
@@ -409,7 +440,7 @@ inline Texel Sample(const RgbaImage& img, float tx, float ty, float minX, float 
                     float maxY) {
   tx = std::clamp(tx, minX, maxX);
   ty = std::clamp(ty, minY, maxY);
-  const float fx0 = std::floor(tx), fy0 = std::floor(ty);
+  const float fx0 = FloorPos(tx), fy0 = FloorPos(ty);
   const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
   const int wx = static_cast<int>((tx - fx0) * 256.0f), wy = static_cast<int>((ty - fy0) * 256.0f);
   const int x1 = tx < maxX ? x0 + 1 : x0, y1 = ty < maxY ? y0 + 1 : y0;
@@ -505,7 +536,7 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
                         float v) {
   const RgbaImage& img = *br.img;
   const float ty = std::clamp(br.ty0 + v * br.ky, br.minY, br.maxY);
-  const float fy0 = std::floor(ty);
+  const float fy0 = FloorPos(ty);
   const int y0 = static_cast<int>(fy0), wy = static_cast<int>((ty - fy0) * 256.0f);
   const int y1 = ty < br.maxY ? y0 + 1 : y0;
   const std::uint32_t* r0 = img.pixels.data() + static_cast<std::size_t>(y0) * img.width;
@@ -515,7 +546,7 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
   const Rgba8 tint = br.solid;
   for (int x = x0; x < x1; ++x, tx += dtx) {
     const float cx = std::clamp(tx, br.minX, br.maxX);
-    const float fx0 = std::floor(cx);
+    const float fx0 = FloorPos(cx);
     const int i0 = static_cast<int>(fx0), wx = static_cast<int>((cx - fx0) * 256.0f);
     const int i1 = cx < br.maxX ? i0 + 1 : i0;
     const std::uint32_t p00 = r0[i0], p10 = r0[i1], p01 = r1[i0], p11 = r1[i1];
@@ -671,7 +702,7 @@ void AddPiece(float* cells, int width, float x0, float x1, float d, int& lo, int
     d *= 1 - f;
     x1 = static_cast<float>(width);
   }
-  const float fx0 = std::floor(x0), cx1 = std::ceil(x1);
+  const float fx0 = FloorPos(x0), cx1 = CeilPos(x1);
   const int i0 = static_cast<int>(fx0), i1 = static_cast<int>(cx1);
   lo = std::min(lo, i0);
   hi = std::max(hi, std::max(i1, i0 + 1));
@@ -721,6 +752,9 @@ void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
       break;
     case Command::kGlyph:
       RunGlyph(cmd, c, out);
+      break;
+    case Command::kOutline:
+      RunOutline(cmd, c, out, scratch);
       break;
     case Command::kPolygon:
       RunPolygon(cmd, c, out, scratch);
@@ -804,6 +838,47 @@ void DrawList::RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out)
   }
 }
 
+void DrawList::RunOutline(const Command& cmd, const ClipRect& c, PixelBuffer& out,
+                          Scratch& scratch) const {
+  static constexpr int kDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                      {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+  const GlyphBitmap& g = *cmd.glyph;
+  const int ax = cmd.first, ay = cmd.count, width = c.x1 - c.x0;
+  // Copies of one colour of alpha a at coverages c1..ck over a pixel keep (1 - a c1)...(1 - a ck)
+  // of it and add the colour (straight, that is opaque) times the rest: the colour opaque, scaled
+  // by the alpha they reach together, may be more than any one of them reaches.
+  const Premul& p = cmd.color;
+  if (!(p.a > 0)) return;
+  const Rgba8 opaque = Round8(
+      {std::min(p.r / p.a, 1.0f), std::min(p.g / p.a, 1.0f), std::min(p.b / p.a, 1.0f), 1.0f});
+  const std::uint32_t packed = PackRgba(opaque.r, opaque.g, opaque.b, 255);
+  const float perLevel = p.a / 255.0f;  // a mask's 0..255 to the share of the colour
+  scratch.clear.resize(static_cast<std::size_t>(width));
+  float* kept = scratch.clear.data();
+  for (int y = c.y0; y < c.y1; ++y) {
+    std::fill(kept, kept + width, 1.0f);
+    bool any = false;
+    for (const auto& d : kDirs) {
+      const int gl = cmd.left + d[0] * ax, gt = cmd.top + d[1] * ay;
+      const int my = gt - y;
+      if (my < 0 || my >= g.height) continue;
+      const int xs = std::max(c.x0, gl), xe = std::min(c.x1, gl + g.width);
+      if (xs >= xe) continue;
+      const std::uint8_t* mask = g.alpha.data() + static_cast<std::size_t>(my) * g.width - gl;
+      for (int x = xs; x < xe; ++x) kept[x - c.x0] *= 1.0f - perLevel * static_cast<float>(mask[x]);
+      any = true;
+    }
+    if (!any) continue;
+    std::uint32_t* row = out.Row(y) + c.x0;
+    for (int i = 0; i < width; ++i) {
+      const float k = std::min(std::max(1.0f - kept[i], 0.0f) * 255.0f + 0.5f, 255.0f);
+      const auto cov = static_cast<std::uint32_t>(static_cast<int>(k));
+      const std::uint32_t src = ScalePacked(packed, cov);
+      row[i] = src + ScalePacked(row[i], 255 - (src >> 24));
+    }
+  }
+}
+
 void DrawList::RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& out,
                           Scratch& scratch) const {
   const int width = c.x1 - c.x0;
@@ -848,23 +923,37 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& ou
       return static_cast<int>(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
     };
     if (ramp) {  // a ramp: every covered pixel its own colour
-      for (int x = lo; x < width; ++x) {
-        const int cov = coverage(x);
-        if (cov == 0) {
-          if (x > hi) break;
-          continue;
+      // Past `hi` the coverage stays what it is there: to the clip's edge, or nothing.
+      float rest = 0;
+      for (int x = lo; x <= hi; ++x) rest += cells[x];
+      const int end = std::min(std::fabs(rest) * 255.0f + 0.5f >= 1 ? width : hi + 1, width);
+      const float* thr = kThresholds[y & 3].data();
+      const Premul& p0 = cmd.paint.color;
+      const Premul d{cmd.paint.color2.r - p0.r, cmd.paint.color2.g - p0.g,
+                     cmd.paint.color2.b - p0.b, cmd.paint.color2.a - p0.a};
+      const float ty = (top + 0.5f - cmd.paint.from.y) * gdir.y;
+      std::uint32_t cov[kChunk], colours[kChunk];
+      for (int x = lo; x < end; x += kChunk) {
+        const int n = std::min(kChunk, end - x);
+        for (int i = 0; i < n; ++i) cov[i] = static_cast<std::uint32_t>(coverage(x + i));
+        const float* th = thr + ((x + c.x0) & 3);
+        for (int i = 0; i < n; ++i) {  // the colours, as Quantise gives them (see RadialPaint)
+          const float px = static_cast<float>(x + i + c.x0) + 0.5f;
+          const float t = std::min(std::max((px - cmd.paint.from.x) * gdir.x + ty, 0.0f), 1.0f);
+          const float a = (p0.a + d.a * t) * 255.0f + th[i];
+          const float r = std::min((p0.r + d.r * t) * 255.0f + th[i], a);
+          const float g = std::min((p0.g + d.g * t) * 255.0f + th[i], a);
+          const float b = std::min((p0.b + d.b * t) * 255.0f + th[i], a);
+          auto q = [](float v) {
+            return static_cast<std::uint32_t>(
+                static_cast<int>(std::min(std::max(v, 0.0f), 255.0f)));
+          };
+          colours[i] = q(r) | q(g) << 8 | q(b) << 16 | q(a) << 24;
         }
-        const float px = static_cast<float>(x + c.x0) + 0.5f, py = top + 0.5f;
-        const float t =
-            math::Clamp01((px - cmd.paint.from.x) * gdir.x + (py - cmd.paint.from.y) * gdir.y);
-        const Premul& p0 = cmd.paint.color;
-        const Premul& p1 = cmd.paint.color2;
-        const Rgba8 s = Quantise({p0.r + (p1.r - p0.r) * t, p0.g + (p1.g - p0.g) * t,
-                                  p0.b + (p1.b - p0.b) * t, p0.a + (p1.a - p0.a) * t},
-                                 x + c.x0, y);
-        const std::uint32_t v = PackRgba(s.r, s.g, s.b, s.a);
-        row[x] =
-            OverPacked(row[x], cov >= 255 ? v : ScalePacked(v, static_cast<std::uint32_t>(cov)));
+        for (int i = 0; i < n; ++i) {
+          const std::uint32_t src = ScalePacked(colours[i], cov[i]);
+          row[x + i] = src + ScalePacked(row[x + i], 255 - (src >> 24));
+        }
       }
     } else {
       int runStart = lo, runCov = -1;

@@ -98,9 +98,10 @@ struct BoxShape {
 
 enum HardEdge : std::uint8_t { kHardLeft = 1, kHardRight = 2, kHardBottom = 4, kHardTop = 8 };
 
-// Per-thread working memory of Execute (a polygon's row of coverage).
+// Per-thread working memory of Execute (a polygon's row of coverage, an outline's row).
 struct Scratch {
   std::vector<float> cells;
+  std::vector<float> clear;
 };
 
 class DrawList {
@@ -121,6 +122,12 @@ class DrawList {
   // A glyph mask with its top-left pixel at (left, top) (screen pixels; rows run downwards).
   // The glyph must outlive Execute.
   void Glyph(const GlyphBitmap& g, int left, int top, Color color, const ClipRect& clip);
+  // The glyph's outline: the mask drawn in `color` at the eight offsets (-ax..ax, -ay..ay) round
+  // (left, top), in one pass. Each pixel gets what the eight glyphs drawn one over the other give
+  // (k coverages of one colour of alpha a over a pixel leave 1 - (1 - a c1)...(1 - a ck) of it),
+  // worked out in float and rounded once.
+  void GlyphOutline(const GlyphBitmap& g, int left, int top, int ax, int ay, Color color,
+                    const ClipRect& clip);
 
   // Draws the commands in order into the rows [y0, y1) of `out`.
   void Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const;
@@ -140,6 +147,8 @@ class DrawList {
   void Run(const Command& cmd, const ClipRect& band, PixelBuffer& out, Scratch& scratch) const;
   // One command of each kind over its clipped bounds (out of line: profiles show each kind).
   [[gnu::noinline]] void RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
+  [[gnu::noinline]] void RunOutline(const Command& cmd, const ClipRect& c, PixelBuffer& out,
+                                    Scratch& scratch) const;
   [[gnu::noinline]] void RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& out,
                                     Scratch& scratch) const;
   [[gnu::noinline]] void RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;

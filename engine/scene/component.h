@@ -102,6 +102,8 @@ class Behaviour : public Component {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool noUpdate_ = false;      // the default Update ran: left out of the update walk
   bool noLateUpdate_ = false;  // the default LateUpdate ran: left out of the late walk
+  bool walked_ = false;        // ready when last looked at: in the frame walks it belongs to
+  bool pending_ = false;       // made during a walk: joins the walks at its end
   std::uint64_t seq_ = 0;      // creation order
 };
 

@@ -89,20 +89,78 @@ std::size_t Object::LiveCount() {
 // ---------------------------------------------------------------------------------------------
 namespace {
 
+// One frame walk's list: the behaviours that are ready (awake, enabled, active in the hierarchy)
+// and still have that step to run, in update order. A scene holds hundreds of behaviours on
+// pooled, inactive objects; walking all of them twice a frame to find the few ready ones was a
+// sixth of a headless frame. An entry keeps its sort key when its behaviour leaves during the
+// walk (a null, compacted when the walk ends), so one that becomes ready mid-walk is put in its
+// place at once: visited this frame when its place is still ahead of the walk, as a walk over
+// every behaviour would have.
+struct WalkEntry {
+  Behaviour* b;
+  int order;          // ExecutionOrder
+  std::uint64_t seq;  // creation
+  bool operator<(const WalkEntry& o) const {
+    return order != o.order ? order < o.order : seq < o.seq;
+  }
+};
+
+struct WalkList {
+  std::vector<WalkEntry> items;
+  std::size_t cursor = 0;  // the entry being visited while `active`
+  bool active = false;
+  bool dirty = false;  // holds nulls
+
+  void Insert(const WalkEntry& e) {
+    auto it = std::upper_bound(items.begin(), items.end(), e);
+    const auto pos = static_cast<std::size_t>(it - items.begin());
+    items.insert(it, e);
+    if (active && pos <= cursor) ++cursor;  // behind the walk: next frame
+  }
+  void Remove(const WalkEntry& key) {
+    for (auto it = std::lower_bound(items.begin(), items.end(), key);
+         it != items.end() && !(key < *it); ++it) {
+      if (it->b != key.b) continue;
+      if (active) {
+        it->b = nullptr;
+        dirty = true;
+      } else {
+        items.erase(it);
+      }
+      return;
+    }
+  }
+  void LeaveAtCursor() {
+    items[cursor].b = nullptr;
+    dirty = true;
+  }
+  void Compact() {
+    if (!dirty) return;
+    std::erase_if(items, [](const WalkEntry& e) { return e.b == nullptr; });
+    dirty = false;
+  }
+  // Visits each entry in order; `visit` may make behaviours ready or unready, or add new ones.
+  template <typename F>
+  void Walk(F&& visit) {
+    assert(!active);
+    active = true;
+    for (cursor = 0; cursor < items.size(); ++cursor)
+      if (Behaviour* b = items[cursor].b) visit(b);
+    active = false;
+  }
+};
+
 struct SceneState {
   std::vector<Transform*> roots;
   std::vector<GameObject*> objects;  // creation order
-  // Update order: (ExecutionOrder, creation). Behaviours made while a walk runs wait in `adding`
-  // and join at the end of the walk; removed ones leave a null that the walk compacts.
-  // `behaviours` holds them all (the quit walk); each frame walk has a list of its own that
-  // loses a behaviour once it has nothing more to do there: `starting` once it started,
-  // `updating` and `lating` once the default (empty) Update or LateUpdate ran. Most behaviours
-  // of a scene override neither, and the walks visited every one of them every frame.
+  // Update order: (ExecutionOrder, creation). `behaviours` holds every walked behaviour (the quit
+  // walk); those made while a walk runs wait in `adding` and join at the end of the walk.
+  // Removed ones leave a null that the end of the walk compacts. The frame walks have lists of
+  // their own (WalkList): `starting` until a behaviour started, `updating` and `lating` until
+  // the default (empty) Update or LateUpdate ran, each only while the behaviour is ready.
   std::vector<Behaviour*> behaviours;
-  std::vector<Behaviour*> starting;
-  std::vector<Behaviour*> updating;
-  std::vector<Behaviour*> lating;
   std::vector<Behaviour*> adding;
+  WalkList starting, updating, lating;
   int walking = 0;
   bool needsCompact = false;
   std::uint64_t nextSeq = 1;
@@ -122,30 +180,40 @@ void InsertSorted(std::vector<Behaviour*>& list, Behaviour* b) {
   list.insert(it, b);
 }
 
-void EndWalk() {
-  SceneState& s = S();
-  if (--s.walking > 0) return;
-  if (s.needsCompact) {
-    std::erase(s.behaviours, nullptr);
-    std::erase(s.starting, nullptr);
-    std::erase(s.updating, nullptr);
-    std::erase(s.lating, nullptr);
-    s.needsCompact = false;
-  }
-  for (Behaviour* b : s.adding) {
-    InsertSorted(s.behaviours, b);
-    InsertSorted(s.starting, b);
-    InsertSorted(s.updating, b);
-    InsertSorted(s.lating, b);
-  }
-  s.adding.clear();
-}
-
 }  // namespace
 
-// Friend access to Behaviour's private state for the helpers above.
+// Friend access to Behaviour's private state for the helpers above and below.
 struct BehaviourAccess {
   static std::uint64_t Seq(const Behaviour* b) { return b->seq_; }
+  static WalkEntry Entry(Behaviour* b) { return {b, b->ExecutionOrder(), b->seq_}; }
+  // Puts `b` into the frame walks it belongs to, or takes it out, after anything that may have
+  // changed whether it is ready: attaching, waking, enabling, its object's activity.
+  static void RefreshWalks(Behaviour* b) {
+    if (b->seq_ == 0 || b->pending_) return;  // never walked, or joining at the walk's end
+    const bool ready = b->awoken_ && b->isActiveAndEnabled();
+    if (ready == b->walked_) return;
+    b->walked_ = ready;
+    SceneState& s = S();
+    const WalkEntry e = Entry(b);
+    if (ready) {
+      if (!b->started_) s.starting.Insert(e);
+      if (!b->noUpdate_) s.updating.Insert(e);
+      if (!b->noLateUpdate_) s.lating.Insert(e);
+    } else {
+      s.starting.Remove(e);
+      s.updating.Remove(e);
+      s.lating.Remove(e);
+    }
+  }
+  static void Leave(Behaviour* b) {
+    SceneState& s = S();
+    const WalkEntry e = Entry(b);
+    s.starting.Remove(e);
+    s.updating.Remove(e);
+    s.lating.Remove(e);
+    b->walked_ = false;
+  }
+  static void SetPending(Behaviour* b, bool on) { b->pending_ = on; }
 };
 
 namespace {
@@ -153,6 +221,25 @@ bool UpdateOrderLess(const Behaviour* a, const Behaviour* b) {
   int oa = a->ExecutionOrder(), ob = b->ExecutionOrder();
   if (oa != ob) return oa < ob;
   return BehaviourAccess::Seq(a) < BehaviourAccess::Seq(b);
+}
+
+void EndWalk() {
+  SceneState& s = S();
+  if (--s.walking > 0) return;
+  s.starting.Compact();
+  s.updating.Compact();
+  s.lating.Compact();
+  if (s.needsCompact) {
+    std::erase(s.behaviours, nullptr);
+    s.needsCompact = false;
+  }
+  // made during the walk: they join now (nothing here runs a behaviour's code)
+  for (Behaviour* b : s.adding) {
+    InsertSorted(s.behaviours, b);
+    BehaviourAccess::SetPending(b, false);
+    BehaviourAccess::RefreshWalks(b);
+  }
+  s.adding.clear();
 }
 }  // namespace
 
@@ -191,6 +278,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
         b->OnEnable();
       }
     }
+    BehaviourAccess::RefreshWalks(b);
   }
   return raw;
 }
@@ -233,11 +321,15 @@ void GameObject::RefreshActiveInHierarchy(bool parentActive) {
   if (changed) {
     for (std::size_t i = 0; i < components_.size(); ++i) {
       auto* b = dynamic_cast<Behaviour*>(components_[i].get());
-      if (!b || b->IsDestroying()) continue;
-      if (now)
-        ActivationAccess::Activate(b);
-      else
-        ActivationAccess::Deactivate(b);
+      if (!b) continue;
+      if (!b->IsDestroying()) {
+        if (now)
+          ActivationAccess::Activate(b);
+        else
+          ActivationAccess::Deactivate(b);
+      }
+      // a dying one still runs its frame steps until the frame ends, while its object is active
+      BehaviourAccess::RefreshWalks(b);
       if (activeInHierarchy_ != now) return;  // a hook flipped the object again; it took over
     }
   }
@@ -354,6 +446,7 @@ void Component::LoadFields(const nlohmann::json&) {}
 void Behaviour::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
+  BehaviourAccess::RefreshWalks(this);
   if (!IsAttached() || !gameObject().activeInHierarchy() || IsDestroying()) return;
   if (on && awoken_ && !enableCalled_) {
     enableCalled_ = true;
@@ -419,11 +512,10 @@ void Scene::RegisterBehaviour(Behaviour* b) {
   b->seq_ = s.nextSeq++;
   if (s.walking > 0) {
     s.adding.push_back(b);
+    BehaviourAccess::SetPending(b, true);
   } else {
     InsertSorted(s.behaviours, b);
-    InsertSorted(s.starting, b);
-    InsertSorted(s.updating, b);
-    InsertSorted(s.lating, b);
+    BehaviourAccess::RefreshWalks(b);
   }
 }
 
@@ -449,9 +541,7 @@ void Scene::UnregisterBehaviour(Behaviour* b) {
     return;
   }
   RemoveFrom(s.behaviours, b, s);
-  RemoveFrom(s.starting, b, s);
-  RemoveFrom(s.updating, b, s);
-  RemoveFrom(s.lating, b, s);
+  BehaviourAccess::Leave(b);
 }
 
 struct UpdateAccess {
@@ -472,40 +562,31 @@ void Scene::Update() {
   SceneState& s = S();
   // Starts first, then Updates: every behaviour ready this frame has started before any update.
   s.walking++;
-  for (std::size_t i = 0; i < s.starting.size(); ++i) {
-    Behaviour* b = s.starting[i];
-    if (!UpdateAccess::Ready(b)) continue;
-    s.starting[i] = nullptr;  // it leaves the list whatever its Start does
-    s.needsCompact = true;
-    if (!UpdateAccess::Started(b)) UpdateAccess::Start(b);
-  }
+  s.starting.Walk([&s](Behaviour* b) {
+    s.starting.LeaveAtCursor();  // it leaves the list whatever its Start does
+    if (UpdateAccess::Ready(b) && !UpdateAccess::Started(b)) UpdateAccess::Start(b);
+  });
   EndWalk();
   s.walking++;
-  for (std::size_t i = 0; i < s.updating.size(); ++i) {
-    Behaviour* b = s.updating[i];
-    if (!UpdateAccess::Ready(b) || !UpdateAccess::Started(b)) continue;
+  s.updating.Walk([&s](Behaviour* b) {
+    if (!UpdateAccess::Ready(b) || !UpdateAccess::Started(b)) return;
     UpdateAccess::Update(b);
     // Read only while it is still listed: one destroyed at once inside its Update is gone.
-    if (s.updating[i] == b && UpdateAccess::NoUpdate(b)) {
-      s.updating[i] = nullptr;
-      s.needsCompact = true;
-    }
-  }
+    if (s.updating.items[s.updating.cursor].b == b && UpdateAccess::NoUpdate(b))
+      s.updating.LeaveAtCursor();
+  });
   EndWalk();
 }
 
 void Scene::LateUpdate() {
   SceneState& s = S();
   s.walking++;
-  for (std::size_t i = 0; i < s.lating.size(); ++i) {
-    Behaviour* b = s.lating[i];
-    if (!UpdateAccess::Ready(b) || !UpdateAccess::Started(b)) continue;
+  s.lating.Walk([&s](Behaviour* b) {
+    if (!UpdateAccess::Ready(b) || !UpdateAccess::Started(b)) return;
     UpdateAccess::LateUpdate(b);
-    if (s.lating[i] == b && UpdateAccess::NoLateUpdate(b)) {
-      s.lating[i] = nullptr;
-      s.needsCompact = true;
-    }
-  }
+    if (s.lating.items[s.lating.cursor].b == b && UpdateAccess::NoLateUpdate(b))
+      s.lating.LeaveAtCursor();
+  });
   EndWalk();
 }
 
@@ -566,9 +647,9 @@ void Scene::Clear() {
   // objects created without a root (none should exist) go too
   while (!s.objects.empty()) GameObject::DestroyImmediate(s.objects.back());
   s.behaviours.clear();
-  s.starting.clear();
-  s.updating.clear();
-  s.lating.clear();
+  s.starting = {};
+  s.updating = {};
+  s.lating = {};
   s.adding.clear();
 }
 

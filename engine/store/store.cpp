@@ -6,6 +6,8 @@
 //   [SECTION] Opening      validating, moving a bad file aside, creating, loading
 //   [SECTION] Committing   one transaction per commit, retry after failure
 //   [SECTION] Checkpointer copying the journal into the file off the frame
+//   [SECTION] Backups      the rolling backups beside the save, restoring the newest valid one
+//   [SECTION] Copies       export and import, outside a game
 //   [SECTION] Store        the public operations
 //   [SECTION] Active       the process-wide store
 #include "engine/store/store.h"
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -227,7 +230,9 @@ struct Store::Impl {
   // The save's real path (symbolic links resolved): the file, its journals and its lock are
   // named after it, so that two names of one save share one lock.
   std::filesystem::path file;
-  std::uint32_t saveId = 0;  // this save's id, kept in the file's header (application_id)
+  // The number of the last commit, kept in the file's header (application_id; see
+  // SetAsideForeignJournal): every commit writes the next one.
+  std::uint32_t commitNumber = 0;
   Map map;
   std::vector<Node*> dirty;          // entries with dirty == true, each once
   std::vector<std::string> deleted;  // keys erased since the last commit
@@ -244,7 +249,6 @@ struct Store::Impl {
   sqlite3_stmt* putString = nullptr;
   sqlite3_stmt* erase = nullptr;
   sqlite3_stmt* eraseAll = nullptr;
-  sqlite3_stmt* stampId = nullptr;  // writes the save id, so that every commit carries it
   int lockFd = -1;
   Checkpointer checkpointer;
 
@@ -261,6 +265,19 @@ struct Store::Impl {
   int largestWalPages = 0;
   std::uint64_t inlineCheckpoints = 0;
   std::uint64_t helperCheckpointsAtOpen = 0;
+
+  // The backup under way: its connection on "<save>.bak.tmp" and SQLite's backup of the store's
+  // connection into it (see [SECTION] Backups).
+  sqlite3* backupDb = nullptr;
+  sqlite3_backup* backup = nullptr;
+  std::uint64_t backupsDone = 0;
+  std::uint64_t commitsAtBackup = 0;  // `commits` when the last backup began
+  std::string openNote;               // Store::OpenNote
+  // Syncs and renames a finished backup off the frame (see FinishBackup).
+  std::thread finisher;
+  std::mutex finisherMutex;
+  bool finisherDone = false;  // under finisherMutex
+  std::string finisherError;  // under finisherMutex
 
   bool Pending() const { return !dirty.empty() || !deleted.empty() || deleteAll; }
 
@@ -297,8 +314,19 @@ struct Store::Impl {
   bool Commit();
   std::string ProbeWrite(bool& constraint);
   int WriteAll();
+  std::uint32_t NextCommitNumber() const { return commitNumber + 1 == 0 ? 1 : commitNumber + 1; }
+  int StampNextCommit();
   void Checkpoint();
   void ReportCheckpointErrors();
+  std::filesystem::path BackupPath(int n) const { return WithSuffix(file, Format(".bak.{0}", n)); }
+  bool BeginBackup();
+  void StepBackup(int pages);
+  bool FinishBackup(int rc, bool background = false);
+  bool ReportBackup(const std::string& why);
+  void CollectFinisher(bool wait);
+  bool BackupWhole();
+  void AbortBackup();
+  bool RestoreNewestBackup(std::string& note);
 
   // After every commit: hands the checkpoint to the helper once the journal is long.
   // One request per `checkpointPages` of journal growth, not one per commit: a checkpoint that
@@ -442,6 +470,67 @@ std::string TimeStamp() {
   return buf;
 }
 
+std::string ErrorText(sqlite3* db, int rc) {
+  const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return Format("{0} (code {1})", msg ? msg : "?", rc);
+}
+
+// Checks the file of an open connection as a save of ours before anything writes to it: the
+// header's schema version, the table, the integrity of every page. `fresh`: an empty database
+// (no tables, version 0), which is a save only when the caller accepts a new one. `wasEmpty`:
+// the file had no bytes (nothing to check). `full`: PRAGMA integrity_check rather than the
+// quicker check the start runs (the same for this table, which has no second index).
+OpenResult ValidateSave(sqlite3* db, bool wasEmpty, bool& fresh, std::string& reason,
+                        bool full = false) {
+  auto fail = [&](int code, std::string what) {
+    reason = what + ": " + ErrorText(db, code);
+    return IsCorruptionCode(code) ? OpenResult::NotAStore : OpenResult::Failed;
+  };
+  int version = -1;
+  int rc = Run(db, "PRAGMA user_version",
+               [&](sqlite3_stmt* st) { version = sqlite3_column_int(st, 0); });
+  if (rc != SQLITE_OK) return fail(rc, "reading the header");
+  int objects = 0;
+  rc = Run(db, "SELECT count(*) FROM sqlite_master",
+           [&](sqlite3_stmt* st) { objects = sqlite3_column_int(st, 0); });
+  if (rc != SQLITE_OK) return fail(rc, "reading the schema");
+  fresh = objects == 0 && version == 0;
+  if (!fresh) {
+    if (version == 0) {
+      reason = "it holds tables of another program";
+      return OpenResult::NotAStore;
+    }
+    if (version != kSchemaVersion) {
+      reason = Format("schema version {0}, expected {1}", version, kSchemaVersion);
+      return OpenResult::NotAStore;
+    }
+    std::vector<std::string> columns;
+    rc = Run(db, "PRAGMA table_info(kv)",
+             [&](sqlite3_stmt* st) { columns.push_back(ColumnText(st, 1)); });
+    if (rc != SQLITE_OK) return fail(rc, "reading the table");
+    if (columns != std::vector<std::string>{"key", "type", "ivalue", "fvalue", "svalue"}) {
+      reason = "no table kv(key, type, ivalue, fvalue, svalue)";
+      return OpenResult::NotAStore;
+    }
+  }
+  if (!fresh || !wasEmpty) {
+    // A row whose type breaks the table's CHECK is the loader's to skip (with a warning), not a
+    // reason to set the whole save aside: the check leaves CHECK constraints out.
+    Run(db, "PRAGMA ignore_check_constraints=ON");
+    std::string check;
+    rc = Run(db, full ? "PRAGMA integrity_check(1)" : "PRAGMA quick_check(1)",
+             [&](sqlite3_stmt* st) { check = ColumnText(st, 0); });
+    Run(db, "PRAGMA ignore_check_constraints=OFF");
+    if (rc != SQLITE_OK) return fail(rc, "checking integrity");
+    if (check != "ok") {
+      std::replace(check.begin(), check.end(), '\n', ' ');
+      reason = "integrity check: " + check;
+      return OpenResult::NotAStore;
+    }
+  }
+  return OpenResult::Ok;
+}
+
 }  // namespace
 
 std::string Store::Impl::Error(int rc) const {
@@ -450,9 +539,10 @@ std::string Store::Impl::Error(int rc) const {
 }
 
 void Store::Impl::CloseDb() {
+  AbortBackup();  // SQLite refuses to close a connection that a backup reads from
   checkpointer.Stop();
   for (sqlite3_stmt** st :
-       {&begin, &commit, &rollback, &putInt, &putFloat, &putString, &erase, &eraseAll, &stampId}) {
+       {&begin, &commit, &rollback, &putInt, &putFloat, &putString, &erase, &eraseAll}) {
     sqlite3_finalize(*st);
     *st = nullptr;
   }
@@ -492,47 +582,8 @@ OpenResult Store::Impl::OpenDb(std::string& reason) {
   };
 
   // Validate before anything writes to the file, so that a file moved aside is as it was found.
-  int version = -1;
-  rc = Run(db, "PRAGMA user_version",
-           [&](sqlite3_stmt* st) { version = sqlite3_column_int(st, 0); });
-  if (rc != SQLITE_OK) return fail(rc, "reading the header");
-  int objects = 0;
-  rc = Run(db, "SELECT count(*) FROM sqlite_master",
-           [&](sqlite3_stmt* st) { objects = sqlite3_column_int(st, 0); });
-  if (rc != SQLITE_OK) return fail(rc, "reading the schema");
-  bool fresh = objects == 0 && version == 0;
-  if (!fresh) {
-    if (version == 0) {
-      reason = "it holds tables of another program";
-      return OpenResult::NotAStore;
-    }
-    if (version != kSchemaVersion) {
-      reason = Format("schema version {0}, expected {1}", version, kSchemaVersion);
-      return OpenResult::NotAStore;
-    }
-    std::vector<std::string> columns;
-    rc = Run(db, "PRAGMA table_info(kv)",
-             [&](sqlite3_stmt* st) { columns.push_back(ColumnText(st, 1)); });
-    if (rc != SQLITE_OK) return fail(rc, "reading the table");
-    if (columns != std::vector<std::string>{"key", "type", "ivalue", "fvalue", "svalue"}) {
-      reason = "no table kv(key, type, ivalue, fvalue, svalue)";
-      return OpenResult::NotAStore;
-    }
-  }
-  if (!fresh || !wasEmpty) {
-    // A row whose type breaks the table's CHECK is the loader's to skip (with a warning), not a
-    // reason to set the whole save aside: the check leaves CHECK constraints out.
-    Run(db, "PRAGMA ignore_check_constraints=ON");
-    std::string check;
-    rc = Run(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* st) { check = ColumnText(st, 0); });
-    Run(db, "PRAGMA ignore_check_constraints=OFF");
-    if (rc != SQLITE_OK) return fail(rc, "checking integrity");
-    if (check != "ok") {
-      std::replace(check.begin(), check.end(), '\n', ' ');
-      reason = "integrity check: " + check;
-      return OpenResult::NotAStore;
-    }
-  }
+  bool fresh = false;
+  if (OpenResult v = ValidateSave(db, wasEmpty, fresh, reason); v != OpenResult::Ok) return v;
 
   std::string mode;
   rc = Run(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = ColumnText(st, 0); });
@@ -560,15 +611,15 @@ OpenResult Store::Impl::OpenDb(std::string& reason) {
     sqlite3_wal_autocheckpoint(db, inlinePages);
   }
 
-  // The save id (see SetAsideForeignJournal): a save made before there were ids gets one now,
-  // written with its first commit.
+  // The commit number (see SetAsideForeignJournal): a new save, or one made before there were
+  // numbers, starts at a random one, written with its first commit.
   rc = Run(db, "PRAGMA application_id", [&](sqlite3_stmt* st) {
-    saveId = static_cast<std::uint32_t>(sqlite3_column_int(st, 0));
+    commitNumber = static_cast<std::uint32_t>(sqlite3_column_int(st, 0));
   });
-  if (rc != SQLITE_OK) return fail(rc, "reading the save id");
-  while (saveId == 0) saveId = static_cast<std::uint32_t>(std::random_device{}());
+  if (rc != SQLITE_OK) return fail(rc, "reading the commit number");
+  while (commitNumber == 0) commitNumber = static_cast<std::uint32_t>(std::random_device{}());
   const std::string stampSql =
-      Format("PRAGMA application_id={0}", static_cast<std::int32_t>(saveId));
+      Format("PRAGMA application_id={0}", static_cast<std::int32_t>(commitNumber));
 
   if (fresh) {
     std::string sql = std::string("BEGIN IMMEDIATE;\n") + kSchema + stampSql + ";\nCOMMIT;";
@@ -604,8 +655,6 @@ OpenResult Store::Impl::OpenDb(std::string& reason) {
     rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.st, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "preparing statements");
   }
-  rc = sqlite3_prepare_v3(db, stampSql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stampId, nullptr);
-  if (rc != SQLITE_OK) return fail(rc, "preparing statements");
   return Load(reason);
 }
 
@@ -688,21 +737,24 @@ bool Store::Impl::MoveAside(const std::string& reason) {
     if (std::filesystem::exists(j, ec)) std::filesystem::rename(j, WithSuffix(aside, journal), ec);
   }
   std::filesystem::remove(WithSuffix(file, "-shm"), ec);
-  Debug::LogError(
-      Format("Store: the save {0} is not a valid store ({1}); moved it aside to {2} "
-             "and starting with an empty save",
-             PathText(def.path), reason, PathText(aside)));
+  Debug::LogError(Format("Store: the save {0} is not a valid store ({1}); moved it aside to {2}",
+                         PathText(def.path), reason, PathText(aside)));
   return true;
 }
 
-// ---- A journal of another save
+// ---- A journal that does not continue the file
 //
-// SQLite replays a write-ahead journal found beside a database into it, whichever database the
-// journal was written for (its header names no file): a backup restored over a save whose game
-// was killed gets that run's journal. So every commit writes the header page, which holds this
-// save's id (application_id, byte 68), and before opening, the last committed header page in the
-// journal is compared with the file's. The journal is read as SQLite reads it: frames count
-// while their salts match the journal's header and their running checksum holds.
+// SQLite replays a write-ahead journal found beside a database into it, whichever file the
+// journal was written on top of (its header names no file): a backup restored over a save whose
+// game was killed, or another save copied into its place, gets that run's journal, and pages of
+// a later state land on an older one. So the header page carries a commit number (application_id,
+// byte 68): it starts at a random value for each new save and every commit writes the next one.
+// Before opening, the committed header pages of the journal are read as SQLite reads them (frames
+// count while their salts match the journal's header and their running checksum holds): the
+// journal continues the file when the file's number is the one just before its first commit or
+// one of its own (a checkpoint copied part of the journal into the file). Anything else (another
+// save's numbers, an older copy of this save) is set aside. SQLite's own change counter at byte
+// 24 cannot serve: in WAL mode it moves once per connection, not once per commit.
 namespace {
 
 std::uint32_t Be32(const unsigned char* p) {
@@ -724,9 +776,13 @@ void JournalChecksum(const unsigned char* p, std::size_t n, bool bigEndian, std:
   }
 }
 
-// The save id in the last committed header page of the journal; nullopt when the journal holds
-// no committed header page (nothing to go by).
-std::optional<std::uint32_t> JournalSaveId(const std::filesystem::path& wal) {
+// The commit numbers of the first and the last committed header page in the journal; nullopt
+// when the journal holds no committed header page (nothing to go by).
+struct JournalCommits {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+};
+std::optional<JournalCommits> ReadJournalCommits(const std::filesystem::path& wal) {
   std::ifstream in(wal, std::ios::binary);
   unsigned char h[32];
   if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return std::nullopt;
@@ -739,7 +795,8 @@ std::optional<std::uint32_t> JournalSaveId(const std::filesystem::path& wal) {
   JournalChecksum(h, 24, bigEndian, s1, s2);
   if (s1 != Be32(h + 24) || s2 != Be32(h + 28)) return std::nullopt;
   std::vector<unsigned char> frame(24 + pageSize);
-  std::optional<std::uint32_t> pending, committed;
+  std::optional<std::uint32_t> pending;
+  std::optional<JournalCommits> commits;
   while (
       in.read(reinterpret_cast<char*>(frame.data()), static_cast<std::streamsize>(frame.size()))) {
     const unsigned char* f = frame.data();
@@ -748,43 +805,70 @@ std::optional<std::uint32_t> JournalSaveId(const std::filesystem::path& wal) {
     JournalChecksum(f + 24, pageSize, bigEndian, s1, s2);
     if (s1 != Be32(f + 16) || s2 != Be32(f + 20)) break;
     if (Be32(f) == 1) pending = Be32(f + 24 + 68);
-    if (Be32(f + 4) != 0 && pending) committed = pending;  // a commit frame
+    if (Be32(f + 4) != 0 && pending) {  // a commit frame
+      if (!commits) commits = JournalCommits{*pending, *pending};
+      commits->last = *pending;
+      pending.reset();
+    }
   }
-  return committed;
+  return commits;
 }
 
-std::uint32_t FileSaveId(const std::filesystem::path& file) {
+std::uint32_t FileCommitNumber(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   unsigned char h[100];
   if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return 0;
   return Be32(h + 68);
 }
 
+// The journal's commits go on from the file: the file holds the state just before the first of
+// them or one of them (numbers wrap around).
+bool Continues(const JournalCommits& j, std::uint32_t file) {
+  const std::uint32_t base = j.first - 1;
+  return static_cast<std::uint32_t>(file - base) <= static_cast<std::uint32_t>(j.last - base);
+}
+
+// Whether the journal beside `file` may be replayed into it; `why` names the numbers when not.
+// A file without a number (a new save's, whose first commits are all in the journal, or one
+// made before there were numbers) and a journal without a committed header page give nothing to
+// go by and are kept.
+bool JournalContinuesFile(const std::filesystem::path& file, const std::filesystem::path& wal,
+                          std::string& why) {
+  std::error_code ec;
+  if (!std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0) return true;
+  const std::uint32_t fileNumber = FileCommitNumber(file);
+  if (fileNumber == 0) return true;
+  std::optional<JournalCommits> journal = ReadJournalCommits(wal);
+  if (!journal || Continues(*journal, fileNumber)) return true;
+  why = Format("it holds commits {0} to {1}, the file is at commit {2}", journal->first,
+               journal->last, fileNumber);
+  return false;
+}
+
 }  // namespace
 
-// A journal that belongs to another save is renamed "<save>-wal.foreign-<time>" (with a log
+// A journal that does not continue the file is renamed "<save>-wal.foreign-<time>" (with a log
 // line) before SQLite can replay it; the save then opens as its file holds it.
 bool Store::Impl::SetAsideForeignJournal(std::string& reason) {
   std::error_code ec;
   const std::filesystem::path wal = WithSuffix(file, "-wal");
-  if (!std::filesystem::exists(wal, ec) || std::filesystem::file_size(wal, ec) == 0) return true;
-  std::optional<std::uint32_t> journalId = JournalSaveId(wal);
-  const std::uint32_t fileId = FileSaveId(file);
-  if (!journalId || *journalId == fileId) return true;
+  std::string numbers;
+  if (JournalContinuesFile(file, wal, numbers)) return true;
   std::filesystem::path aside = WithSuffix(wal, ".foreign-" + TimeStamp());
   for (int n = 2; std::filesystem::exists(aside, ec); ++n)
     aside = WithSuffix(WithSuffix(wal, ".foreign-" + TimeStamp()), Format("-{0}", n));
   std::filesystem::rename(wal, aside, ec);
   if (ec) {
-    reason = Format("the journal {0} was written for another save and cannot be set aside: {1}",
+    reason = Format("the journal {0} does not continue the save and cannot be set aside: {1}",
                     PathText(wal), ec.message());
     return false;
   }
   std::filesystem::remove(WithSuffix(file, "-shm"), ec);
   Debug::LogWarning(Format(
-      "Store: the journal {0} was written for another save (save id {1}, this file's is {2}); "
-      "set it aside as {3} and opened {4} without it",
-      PathText(wal), *journalId, fileId, PathText(aside), PathText(file)));
+      "Store: the journal {0} does not continue the save {1} ({2}): it was written for another "
+      "save or on top of a later state of this one (a backup put in its place); set it aside "
+      "as {3} and opened the save without it",
+      PathText(wal), PathText(file), numbers, PathText(aside)));
   return true;
 }
 
@@ -807,11 +891,19 @@ int BindText(sqlite3_stmt* st, int col, std::string_view text) {
 
 }  // namespace
 
+// The header page with the next commit number goes into every commit's journal frames: a journal
+// found beside a file then tells whether it goes on from it. A pragma takes no bound parameter, so
+// the short statement is built in place and compiled anew (a few microseconds, no heap of ours).
+int Store::Impl::StampNextCommit() {
+  char sql[40];
+  std::snprintf(sql, sizeof sql, "PRAGMA application_id=%d",
+                static_cast<std::int32_t>(NextCommitNumber()));
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
 // Writes every pending change inside one transaction (BEGIN already run).
 int Store::Impl::WriteAll() {
-  // The header page with the save id goes into every commit's journal frames: a journal found
-  // beside a file then tells which save it was written for.
-  int rc = StepReset(stampId);
+  int rc = StampNextCommit();
   if (rc != SQLITE_OK) return rc;
   if (deleteAll && (rc = StepReset(eraseAll)) != SQLITE_OK) return rc;
   for (const std::string& key : deleted) {
@@ -862,9 +954,12 @@ std::string Store::Impl::ProbeWrite(bool& constraint) {
     BindText(erase, 1, kProbeKey);
     rc = StepReset(erase);
   }
-  if (rc == SQLITE_OK) rc = StepReset(stampId);
+  if (rc == SQLITE_OK) rc = StampNextCommit();
   if (rc == SQLITE_OK) rc = StepReset(commit);
-  if (rc == SQLITE_OK) return {};
+  if (rc == SQLITE_OK) {
+    commitNumber = NextCommitNumber();
+    return {};
+  }
   constraint = (rc & 0xff) == SQLITE_CONSTRAINT;
   std::string why = Error(rc);
   if (!sqlite3_get_autocommit(db)) StepReset(rollback);
@@ -903,6 +998,7 @@ bool Store::Impl::Commit() {
   }
   failStreak = 0;
   ++commits;
+  commitNumber = NextCommitNumber();
   for (Node* n : dirty) n->second.dirty = false;
   dirty.clear();
   deleted.clear();
@@ -928,6 +1024,467 @@ void Store::Impl::Checkpoint() {
     Debug::LogWarning(
         Format("Store: checkpoint of {0} did not finish: {1}", PathText(def.path), Error(rc)));
   }
+}
+
+// ============================================================================================
+// [SECTION] Backups
+// ============================================================================================
+//
+// SQLite's online backup copies the save page by page from the store's own connection, so a
+// commit made between two steps updates the pages already copied instead of starting the copy
+// over (as a write through another connection would). The copy goes to "<save>.bak.tmp" with no
+// journal of its own (the file means nothing until it is whole) and is renamed into place when
+// done: a killed game leaves each backup file as it was or whole, never half written.
+
+namespace {
+
+void RemoveWithSidecars(const std::filesystem::path& p) {
+  std::error_code ec;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    std::filesystem::remove(WithSuffix(p, suffix), ec);
+}
+
+// The file's bytes on the disk before it is renamed into place (a power loss must not leave an
+// empty file under the name of a good one); false when it failed.
+bool SyncFile(const std::filesystem::path& p) {
+  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+void SyncFolder(const std::filesystem::path& p) {
+  int fd = ::open(p.parent_path().empty() ? "." : p.parent_path().c_str(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// A connection on a file that a backup writes: no journal (the file is renamed into place only
+// when whole, so a broken copy is never anyone's save), no waiting for the disk (synced once at
+// the end).
+sqlite3* OpenCopyTarget(const std::filesystem::path& tmp, const std::string& vfs,
+                        std::string& why) {
+  RemoveWithSidecars(tmp);
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(tmp.c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           vfs.empty() ? nullptr : vfs.c_str());
+  if (rc == SQLITE_OK) rc = Run(db, "PRAGMA journal_mode=OFF");
+  if (rc == SQLITE_OK) rc = Run(db, "PRAGMA synchronous=OFF");
+  if (rc != SQLITE_OK) {
+    why = Format("cannot write {0}: {1}", PathText(tmp), ErrorText(db, rc));
+    sqlite3_close(db);
+    RemoveWithSidecars(tmp);
+    return nullptr;
+  }
+  return db;
+}
+
+}  // namespace
+
+bool Store::Impl::BeginBackup() {
+  CollectFinisher(true);  // the last one is in place before the next is begun
+  if (!db || backup || def.backups <= 0) return false;
+  const std::filesystem::path tmp = WithSuffix(file, ".bak.tmp");
+  std::string why;
+  backupDb = OpenCopyTarget(tmp, def.vfs, why);
+  if (backupDb) backup = sqlite3_backup_init(backupDb, "main", db, "main");
+  if (!backup) {
+    if (backupDb)
+      why = Format("cannot back up to {0}: {1}", PathText(tmp), sqlite3_errmsg(backupDb));
+    Debug::LogError(Format("Store: no backup of {0}: {1}", PathText(def.path), why));
+    sqlite3_close(backupDb);
+    backupDb = nullptr;
+    RemoveWithSidecars(tmp);
+    return false;
+  }
+  commitsAtBackup = commits;
+  return true;
+}
+
+void Store::Impl::StepBackup(int pages) {
+  if (!backup) return;
+  int rc = sqlite3_backup_step(backup, pages);
+  // BUSY and LOCKED: the file is held by a checkpoint or a reader for the moment; next frame.
+  if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) return;
+  FinishBackup(rc == SQLITE_DONE ? SQLITE_OK : rc, /*background=*/true);
+}
+
+namespace {
+
+// Syncs a finished copy and renames it into place as backup 1, the older ones moving down a place
+// and the oldest dropped; the error, or empty. Touches files only (it runs on the finisher thread).
+std::string SyncAndRotate(const std::filesystem::path& tmp, const std::filesystem::path& file,
+                          int backups) {
+  auto backupPath = [&](int n) { return WithSuffix(file, Format(".bak.{0}", n)); };
+  if (!SyncFile(tmp)) return Format("syncing it: {0}", std::strerror(errno));
+  std::error_code ec;
+  for (int n = backups - 1; n >= 1 && !ec; --n) {
+    if (std::filesystem::exists(backupPath(n), ec))
+      std::filesystem::rename(backupPath(n), backupPath(n + 1), ec);
+  }
+  if (!ec) std::filesystem::rename(tmp, backupPath(1), ec);
+  if (ec) return ec.message();
+  SyncFolder(file);
+  return {};
+}
+
+}  // namespace
+
+// Ends the backup under way. On success (rc OK) the copy is synced and renamed into place: on a
+// thread of its own when `background` (the disk flushes took up to a second on a loaded machine,
+// which no frame should wait for), else at once.
+bool Store::Impl::FinishBackup(int rc, bool background) {
+  if (!backup) return false;
+  int finish = sqlite3_backup_finish(backup);
+  backup = nullptr;
+  if (rc == SQLITE_OK) rc = finish;
+  std::string why = rc == SQLITE_OK ? std::string() : ErrorText(backupDb, rc);
+  sqlite3_close(backupDb);
+  backupDb = nullptr;
+  const std::filesystem::path tmp = WithSuffix(file, ".bak.tmp");
+  if (why.empty() && background) {
+    finisherDone = false;
+    finisher = std::thread([this, tmp, f = file, n = def.backups] {
+      std::string result = SyncAndRotate(tmp, f, n);
+      std::lock_guard<std::mutex> lock(finisherMutex);
+      finisherError = std::move(result);
+      finisherDone = true;
+    });
+    return true;
+  }
+  if (why.empty()) why = SyncAndRotate(tmp, file, def.backups);
+  return ReportBackup(why);
+}
+
+// Logs how a backup ended (main thread) and counts it.
+bool Store::Impl::ReportBackup(const std::string& why) {
+  if (!why.empty()) {
+    RemoveWithSidecars(WithSuffix(file, ".bak.tmp"));
+    Debug::LogError(Format("Store: the backup of {0} failed ({1}); the earlier backups are kept",
+                           PathText(def.path), why));
+    return false;
+  }
+  ++backupsDone;
+  Debug::Log(Format("Store: backed up {0} to {1}", PathText(def.path), PathText(BackupPath(1))));
+  return true;
+}
+
+// Joins the finisher thread once it is done, or at once when `wait`; reports its backup.
+void Store::Impl::CollectFinisher(bool wait) {
+  if (!finisher.joinable()) return;
+  if (!wait) {
+    std::lock_guard<std::mutex> lock(finisherMutex);
+    if (!finisherDone) return;
+  }
+  finisher.join();
+  ReportBackup(finisherError);
+}
+
+// A whole backup now, finishing one under way; true when it is in place.
+bool Store::Impl::BackupWhole() {
+  CollectFinisher(true);
+  if (!backup && !BeginBackup()) return false;
+  const std::uint64_t before = backupsDone;
+  int rc = sqlite3_backup_step(backup, -1);
+  // OK (pages left), BUSY or LOCKED: held by a reader; this one failed
+  FinishBackup(rc == SQLITE_DONE ? SQLITE_OK : rc == SQLITE_OK ? SQLITE_BUSY : rc);
+  return backupsDone > before;
+}
+
+void Store::Impl::AbortBackup() {
+  CollectFinisher(true);
+  if (!backup) return;
+  sqlite3_backup_finish(backup);
+  backup = nullptr;
+  sqlite3_close(backupDb);
+  backupDb = nullptr;
+  RemoveWithSidecars(WithSuffix(file, ".bak.tmp"));
+}
+
+// Puts a copy of the newest valid backup where the save was (the bad file is already moved
+// aside with its journals). The backups themselves stay as they are. False when none is valid;
+// `note` then names each one tried and why it failed.
+bool Store::Impl::RestoreNewestBackup(std::string& note) {
+  const std::filesystem::path tmp = WithSuffix(file, ".restore-tmp");
+  std::error_code ec;
+  for (int n = 1; n <= def.backups; ++n) {
+    const std::filesystem::path b = BackupPath(n);
+    if (!std::filesystem::exists(b, ec)) continue;
+    RemoveWithSidecars(tmp);
+    std::string why;
+    if (!std::filesystem::copy_file(b, tmp, std::filesystem::copy_options::overwrite_existing, ec))
+      why = "cannot copy it: " + ec.message();
+    if (why.empty()) why = Store::CheckSaveFile(tmp);
+    if (why.empty() && !SyncFile(tmp))
+      why = Format("cannot sync its copy: {0}", std::strerror(errno));
+    if (why.empty()) {
+      // no journal of another file may stay beside the restored one
+      for (const char* journal : {"-wal", "-journal", "-shm"})
+        std::filesystem::remove(WithSuffix(file, journal), ec);
+      std::filesystem::rename(tmp, file, ec);
+      if (ec) why = "cannot put it in place: " + ec.message();
+    }
+    if (why.empty()) {
+      SyncFolder(file);
+      note = PathText(b);
+      Debug::LogWarning(Format("Store: restored the save {0} from its newest valid backup {1}",
+                               PathText(def.path), PathText(b)));
+      return true;
+    }
+    RemoveWithSidecars(tmp);
+    Debug::LogWarning(
+        Format("Store: the backup {0} cannot replace the save: {1}", PathText(b), why));
+    note += (note.empty() ? "" : "; ") + b.filename().string() + ": " + why;
+  }
+  if (note.empty()) note = "there is no backup";
+  return false;
+}
+
+// ============================================================================================
+// [SECTION] Copies          export and import, outside a game
+// ============================================================================================
+
+std::string Store::CheckSaveFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return "it is not a file";
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::string reason;
+  if (rc != SQLITE_OK) {
+    reason = ErrorText(db, rc);
+  } else {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    bool fresh = false;
+    if (ValidateSave(db, false, fresh, reason, /*full=*/true) == OpenResult::Ok && fresh)
+      reason = "it holds no save (an empty database)";
+  }
+  sqlite3_close(db);
+  return reason;
+}
+
+bool Store::Export(const std::filesystem::path& save, const std::filesystem::path& dest,
+                   std::string& message) {
+  const std::filesystem::path file = RealPath(save);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0) {
+    message = Format("there is no save at {0}", PathText(save));
+    return false;
+  }
+  // Never onto the save or a file that belongs to it.
+  const std::filesystem::path target = RealPath(dest);
+  for (const char* own : {"", "-wal", "-shm", "-journal", ".lock", ".bak.tmp"}) {
+    if (target == WithSuffix(file, own) ||
+        (std::filesystem::exists(target, ec) &&
+         std::filesystem::equivalent(target, WithSuffix(file, own), ec))) {
+      message =
+          Format("{0} is the save itself or one of its files; choose another name", PathText(dest));
+      return false;
+    }
+  }
+  if (std::filesystem::exists(target, ec) && !std::filesystem::is_regular_file(target, ec)) {
+    message = Format("{0} exists and is not a file", PathText(dest));
+    return false;
+  }
+  // A journal beside the save that a game would set aside (see SetAsideForeignJournal) must not
+  // reach the copy; a running game's own journal always continues its file.
+  {
+    const std::filesystem::path wal = WithSuffix(file, "-wal");
+    bool continues = false;
+    std::string numbers;
+    // a game writing meanwhile can start its journal over under the reader: look again
+    for (int look = 0; look < 3 && !continues; ++look)
+      continues = JournalContinuesFile(file, wal, numbers);
+    if (!continues) {
+      message = Format(
+          "the journal beside the save {0} does not belong to it; start the game "
+          "once (it sets the journal aside) and export again",
+          PathText(save));
+      return false;
+    }
+  }
+
+  sqlite3* src = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc == SQLITE_OK) sqlite3_busy_timeout(src, 2000);
+  if (rc != SQLITE_OK) {
+    message = Format("cannot read the save {0}: {1}", PathText(save), ErrorText(src, rc));
+    sqlite3_close(src);
+    return false;
+  }
+  const std::filesystem::path tmp = WithSuffix(target, ".export-tmp");
+  std::string why;
+  sqlite3* dst = OpenCopyTarget(tmp, {}, why);
+  if (dst) {
+    // One step: the whole copy is read in one transaction of the reader, a consistent state of
+    // the save however a game writes meanwhile (its commits go on into the journal).
+    if (sqlite3_backup* b = sqlite3_backup_init(dst, "main", src, "main")) {
+      for (int tries = 0; tries < 200; ++tries) {
+        rc = sqlite3_backup_step(b, -1);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+        sqlite3_sleep(10);
+      }
+      int finish = sqlite3_backup_finish(b);
+      if (rc == SQLITE_DONE) rc = finish;
+      if (rc != SQLITE_OK) why = "copying: " + ErrorText(dst, rc);
+    } else {
+      why = "copying: " + std::string(sqlite3_errmsg(dst));
+    }
+    sqlite3_close(dst);
+  }
+  sqlite3_close(src);
+  // The copy took the save's write-ahead mode from its header; as a file of its own it is better
+  // in the plain mode, which the stock tool reads from a read-only place too.
+  if (why.empty()) {
+    sqlite3* db = nullptr;
+    rc = sqlite3_open_v2(tmp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) rc = Run(db, "PRAGMA journal_mode=DELETE");
+    if (rc != SQLITE_OK) why = "writing the copy: " + ErrorText(db, rc);
+    sqlite3_close(db);
+  }
+  if (why.empty()) {
+    std::string bad = CheckSaveFile(tmp);
+    if (!bad.empty()) why = "the save is not a valid save: " + bad;
+  }
+  if (why.empty() && !SyncFile(tmp)) why = Format("syncing the copy: {0}", std::strerror(errno));
+  if (why.empty()) {
+    std::filesystem::rename(tmp, target, ec);
+    if (ec) why = "putting the copy in place: " + ec.message();
+  }
+  if (!why.empty()) {
+    RemoveWithSidecars(tmp);
+    message = Format("cannot export the save {0} to {1}: {2}", PathText(save), PathText(dest), why);
+    return false;
+  }
+  SyncFolder(target);
+  message = Format("exported the save {0} to {1} ({2} bytes)", PathText(save), PathText(dest),
+                   static_cast<unsigned long long>(std::filesystem::file_size(target, ec)));
+  return true;
+}
+
+bool Store::Import(const StoreDef& def, const std::filesystem::path& source, std::string& message) {
+  Store holder;
+  Impl& m = *holder.impl_;
+  m.def = def;
+  m.def.backups = std::max(def.backups, 1);
+  std::error_code ec;
+  if (def.path.has_parent_path()) std::filesystem::create_directories(def.path.parent_path(), ec);
+  m.file = RealPath(def.path);
+  auto refuse = [&](std::string why) {
+    message = Format("cannot import {0}: {1}", PathText(source), why);
+    m.CloseDb();
+    m.Unlock();
+    m.def = StoreDef{};
+    return false;
+  };
+
+  // The file as opened, so that what is checked is what is copied (no swap of the name between
+  // the two); O_NONBLOCK keeps a pipe from holding the program.
+  int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return refuse(std::strerror(errno));
+  struct FdCloser {
+    int fd;
+    ~FdCloser() { ::close(fd); }
+  } closer{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return refuse("it is not a regular file");
+  struct stat saveSt {};
+  if (::stat(m.file.c_str(), &saveSt) == 0 && saveSt.st_dev == st.st_dev &&
+      saveSt.st_ino == st.st_ino)
+    return refuse("it is the save itself");
+  const std::filesystem::path sourceWal = WithSuffix(source, "-wal");
+  if (std::filesystem::exists(sourceWal, ec) && std::filesystem::file_size(sourceWal, ec) > 0) {
+    return refuse(
+        Format("a journal lies beside it ({0}): it is a save in use, or a killed "
+               "game's, whose file alone misses its last commits; export it with "
+               "--export and import that copy",
+               PathText(sourceWal)));
+  }
+  if (!m.Lock()) return refuse(Debug::LastError());
+
+  const std::filesystem::path tmp = WithSuffix(m.file, ".import-tmp");
+  RemoveWithSidecars(tmp);
+  {
+    int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0)
+      return refuse(Format("cannot write {0}: {1}", PathText(tmp), std::strerror(errno)));
+    char buf[64 * 1024];
+    std::string why;
+    for (;;) {
+      ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = Format("reading it: {0}", std::strerror(errno));
+        break;
+      }
+      if (n == 0) break;
+      for (ssize_t off = 0; off < n;) {
+        ssize_t w = ::write(out, buf + off, static_cast<std::size_t>(n - off));
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) {
+          why = Format("writing {0}: {1}", PathText(tmp), std::strerror(errno));
+          break;
+        }
+        off += w;
+      }
+      if (!why.empty()) break;
+    }
+    if (why.empty() && ::fsync(out) != 0)
+      why = Format("writing {0}: {1}", PathText(tmp), std::strerror(errno));
+    ::close(out);
+    if (!why.empty()) {
+      RemoveWithSidecars(tmp);
+      return refuse(why);
+    }
+  }
+  if (std::string bad = CheckSaveFile(tmp); !bad.empty()) {
+    RemoveWithSidecars(tmp);
+    return refuse("it is not a valid save: " + bad);
+  }
+
+  // The current save becomes the newest backup; a bad one is moved aside as at a start.
+  std::string backupNote;
+  if (std::filesystem::exists(m.file, ec) && std::filesystem::file_size(m.file, ec) > 0) {
+    std::string reason;
+    OpenResult r = m.OpenDb(reason);
+    if (r == OpenResult::Ok) {
+      if (!m.BackupWhole()) {
+        RemoveWithSidecars(tmp);
+        return refuse(
+            "the current save could not be backed up first (see the log); nothing changed");
+      }
+      backupNote = Format("; the previous save is kept as {0}", PathText(m.BackupPath(1)));
+      m.CloseDb();
+    } else {
+      m.CloseDb();
+      m.map.clear();
+      if (r != OpenResult::NotAStore || !m.MoveAside(reason)) {
+        RemoveWithSidecars(tmp);
+        return refuse(Format("the current save cannot be read ({0}); nothing changed", reason));
+      }
+      backupNote = "; the previous save was not a valid save and is moved aside";
+    }
+  }
+  // The imported file keeps no journal of the file it replaces.
+  for (const char* journal : {"-wal", "-journal", "-shm"})
+    std::filesystem::remove(WithSuffix(m.file, journal), ec);
+  std::filesystem::rename(tmp, m.file, ec);
+  if (ec) {
+    RemoveWithSidecars(tmp);
+    return refuse(Format("cannot put it in place of {0}: {1}", PathText(m.file), ec.message()));
+  }
+  SyncFolder(m.file);
+  m.Unlock();
+  m.def = StoreDef{};
+  m.file.clear();
+  message =
+      Format("imported {0} into the save {1}{2}", PathText(source), PathText(def.path), backupNote);
+  Debug::Log("Store: " + message);
+  return true;
 }
 
 // ============================================================================================
@@ -962,10 +1519,15 @@ bool Store::Open(const StoreDef& def) {
   std::error_code ec;
   if (def.path.has_parent_path()) std::filesystem::create_directories(def.path.parent_path(), ec);
   m.file = RealPath(def.path);
+  m.openNote.clear();
+  m.backupsDone = 0;
   if (!m.Lock()) {
     m.def = StoreDef{};
     return false;
   }
+  // copies a killed game or import left half written
+  for (const char* tmp : {".bak.tmp", ".restore-tmp", ".import-tmp"})
+    RemoveWithSidecars(WithSuffix(m.file, tmp));
   for (int attempt = 0;; ++attempt) {
     std::string reason;
     OpenResult r = m.OpenDb(reason);
@@ -993,8 +1555,25 @@ bool Store::Open(const StoreDef& def) {
     }
     m.CloseDb();
     m.map.clear();
-    // Moved aside once; a second refusal of a fresh file is not the file's fault.
-    if (r == OpenResult::NotAStore && attempt == 0 && m.MoveAside(reason)) continue;
+    // Moved aside once, and the newest valid backup put in its place; a second refusal of a
+    // fresh or restored file is not the file's fault.
+    if (r == OpenResult::NotAStore && attempt == 0 && m.MoveAside(reason)) {
+      std::string restored;
+      if (def.backups > 0 && m.RestoreNewestBackup(restored)) {
+        m.openNote = Format(
+            "the save {0} was not a valid save ({1}); it is moved aside and its "
+            "newest valid backup {2} restored",
+            PathText(def.path), reason, restored);
+      } else {
+        m.openNote = Format(
+            "the save {0} was not a valid save ({1}); it is moved aside and the "
+            "game starts with an empty save{2}",
+            PathText(def.path), reason,
+            def.backups > 0 ? " (no valid backup: " + restored + ")" : "");
+        if (def.backups > 0) Debug::LogError("Store: " + m.openNote);
+      }
+      continue;
+    }
     if (r != OpenResult::NotAStore || attempt != 0) {
       Debug::LogError(Format("Store: cannot open the save {0}: {1}", PathText(def.path), reason));
     }
@@ -1005,6 +1584,7 @@ bool Store::Open(const StoreDef& def) {
   sqlite3_busy_timeout(m.db, 0);
   m.lastAttempt = -std::numeric_limits<double>::infinity();
   m.commits = m.failures = m.failStreak = 0;
+  m.commitsAtBackup = 0;
   m.failStreakStart = 0;
   return true;
 }
@@ -1014,6 +1594,8 @@ bool Store::Close() {
   bool complete = true;
   if (m.db) {
     Save();
+    // the quit's backup, of what this run committed (a backup under way is finished instead)
+    if (m.def.backups > 0 && (m.backup || m.commits != m.commitsAtBackup)) BackupNow();
     if (m.Pending()) {
       complete = false;
       Debug::LogError(
@@ -1030,7 +1612,7 @@ bool Store::Close() {
   m.deleteAll = false;
   m.injectFailures = 0;
   m.file.clear();
-  m.saveId = 0;
+  m.commitNumber = 0;
   m.def = StoreDef{};
   return complete;
 }
@@ -1102,6 +1684,14 @@ std::string Store::GetString(std::string_view key, std::string_view defaultValue
   return std::string(defaultValue);
 }
 
+std::string_view Store::GetStringView(std::string_view key) const {
+  const Entry* e = impl_->Find(key);
+  if (!e) return {};
+  if (e->type == StoreType::String) return e->s;
+  WarnKind(key, *e, StoreType::String, "\"\"");
+  return {};
+}
+
 void Store::SetInt(std::string_view key, int value) {
   Node& n = impl_->FindOrAdd(key);
   Entry& e = n.second;
@@ -1144,6 +1734,20 @@ void Store::SetString(std::string_view key, std::string_view value) {
   impl_->MarkDirty(n);
 }
 
+void Store::AppendString(std::string_view key, std::string_view text) {
+  Node& n = impl_->FindOrAdd(key);
+  Entry& e = n.second;
+  if (e.type != StoreType::String) {
+    e.type = StoreType::String;
+    e.kindWarned = false;
+    e.s.clear();
+  } else if (text.empty()) {
+    return;
+  }
+  e.s.append(text);
+  impl_->MarkDirty(n);
+}
+
 void Store::DeleteKey(std::string_view key) {
   Impl& m = *impl_;
   auto it = m.map.find(key);
@@ -1163,12 +1767,34 @@ void Store::DeleteAll() {
 
 void Store::EndFrame() {
   Impl& m = *impl_;
-  if (!m.db || !m.Pending()) return;
-  double now = m.Now();
-  if (now - m.lastAttempt < m.def.commitInterval - kEarlyFrameSlack) return;
-  m.lastAttempt = now;
-  m.Commit();
-  m.ReportCheckpointErrors();
+  if (!m.db) return;
+  if (m.Pending()) {
+    double now = m.Now();
+    if (now - m.lastAttempt >= m.def.commitInterval - kEarlyFrameSlack) {
+      m.lastAttempt = now;
+      m.Commit();
+      m.ReportCheckpointErrors();
+    }
+  }
+  m.StepBackup(std::max(m.def.backupPagesPerFrame, 1));
+  m.CollectFinisher(false);
+}
+
+void Store::StartBackup() {
+  if (!impl_->backup) impl_->BeginBackup();
+}
+bool Store::BackupRunning() const {
+  impl_->CollectFinisher(false);
+  return impl_->backup != nullptr || impl_->finisher.joinable();
+}
+bool Store::BackupNow() {
+  return impl_->BackupWhole();
+}
+std::uint64_t Store::BackupCount() const {
+  return impl_->backupsDone;
+}
+const std::string& Store::OpenNote() const {
+  return impl_->openNote;
 }
 
 bool Store::Save() {

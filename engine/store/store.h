@@ -61,6 +61,13 @@ struct StoreDef {
   // so that no frame waits for the disk flushes of a checkpoint. 0: SQLite checkpoints inside the
   // commit, on the calling thread (from three quarters of journalLimit).
   int checkpointPages = 32;
+  // Rolling backups beside the save, "<save>.bak.1" (the newest) to ".bak.<backups>"; 0 for
+  // none. With backups, Close backs the save up when anything was committed since the last
+  // backup, and Open puts the newest valid backup in place of a save that is not a valid store.
+  int backups = 0;
+  // Pages (4 KiB) a backup begun by StartBackup copies per EndFrame, so that no frame waits long
+  // for it.
+  int backupPagesPerFrame = 4;
 };
 
 class Store {
@@ -93,12 +100,17 @@ class Store {
   int GetInt(std::string_view key, int defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  // GetString(key, "") without the copy: valid until the key is next changed or deleted.
+  std::string_view GetStringView(std::string_view key) const;
   // A setter replaces whatever kind the key held.
   void SetInt(std::string_view key, int value);
   // NaN and infinity are refused with a logged error; the key keeps its last finite value.
   // -0 is stored as +0 (the file cannot tell them apart). Every other float round-trips exactly.
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
+  // Appends to a string key's text in place (an absent key or one of another kind starts from
+  // ""): no allocation while the text fits the room the key has kept from before.
+  void AppendString(std::string_view key, std::string_view text);
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
@@ -126,6 +138,21 @@ class Store {
   };
   JournalStats Journal() const;
 
+  // ---- Backups (StoreDef::backups; SQLite's online backup, from the store's own connection)
+  // Each backup is written to "<save>.bak.tmp" and renamed into place once whole, the older ones
+  // moving down a place, so every backup file is always an old or a new whole copy.
+  // Begins a backup that EndFrame carries on, backupPagesPerFrame pages a frame; the commits made
+  // meanwhile reach it too. Nothing when one is under way or backups are off.
+  void StartBackup();
+  bool BackupRunning() const;
+  // Makes a whole backup now (finishing one under way). False when it failed (logged) or
+  // backups are off.
+  bool BackupNow();
+  std::uint64_t BackupCount() const;  // backups finished since Open
+  // What Open had to do about the file, for the player: empty when the save opened as it was;
+  // else the bad file moved aside and the backup restored, or the reason the save starts empty.
+  const std::string& OpenNote() const;
+
   // Test hook: the next `n` commits write their statements and then fail as a disk error would
   // (the transaction is rolled back and the changes stay dirty).
   void FailNextCommits(int n);
@@ -139,6 +166,25 @@ class Store {
   // Commits, checkpoints and unlocks; Active() is then an empty in-memory store. False when
   // changed keys were lost.
   static bool CloseActive();
+
+  // ---- Copies of a save, outside a game
+  // Writes a consistent copy of the save at `save` to `file` through a connection of its own
+  // (a game may be playing on the save meanwhile; its lock is not needed). The copy is written
+  // beside `file` under another name and renamed into place when whole. False with the reason
+  // in `message` (no save, a journal that does not belong to it, `file` is the save or cannot be
+  // written); on success `message` says what was written.
+  static bool Export(const std::filesystem::path& save, const std::filesystem::path& file,
+                     std::string& message);
+  // Replaces the save of `def` with a copy of `file` once the copy passes the checks a save must
+  // (a regular file, not the save itself, no journal beside it, the schema, user_version and
+  // PRAGMA integrity_check): the current save becomes its newest backup first (def.backups, at
+  // least one). Takes the save's lock: refused while a game plays on it. False with the reason in
+  // `message`, the save untouched.
+  static bool Import(const StoreDef& def, const std::filesystem::path& file, std::string& message);
+  // Empty when `file` is a save this store would open (schema, user_version, integrity_check,
+  // not an empty database); else the reason. Opens the file for writing (a file in the
+  // write-ahead journal mode needs it): check a copy of a file that must stay as it is.
+  static std::string CheckSaveFile(const std::filesystem::path& file);
 
  private:
   struct Impl;

@@ -87,7 +87,9 @@ void SkillBallViewInfo::Updata() {
 void SkillBallViewInfo::Refresh() {
   if (!ItemGo || !pathFollower) return;
   pathFollower->SetDistance(curLocation);
-  ItemGo->transform().SetPosition(pathFollower->EvaluatedPosition());
+  // a follower that places its own object has put the ball there already
+  if (!pathFollower->applyPosition() || &pathFollower->gameObject() != ItemGo)
+    ItemGo->transform().SetPosition(pathFollower->EvaluatedPosition());
 }
 
 void SkillBallViewInfo::Clear() {

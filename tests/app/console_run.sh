@@ -33,10 +33,16 @@ passed=$((passed + 1))
 "$bin" --version | grep -qE '^pegstorm [0-9]+\.[0-9]+\.[0-9]+$' || fail "--version"
 help="$("$bin" --help)"
 for opt in --help --version --headless --seconds --frames --frame-dt --realtime --seed --save \
-  --assets --size --screenshot --screenshot-at --check-tables --autobuy --profile --verbose; do
+  --assets --size --screenshot --screenshot-at --check-tables --autobuy --backup-every --export \
+  --import --profile --verbose; do
   grep -q -- "  $opt " <<<"$help" || fail "--help does not name $opt"
 done
 grep -q "headless default: 5" <<<"$help" || fail "--help leaves out the headless 5 s default"
+# the README's option block is the program's --help, line for line
+readme="$(dirname "$0")/../../README.md"
+diff <(awk '/^## Command line/{f=1; next} f && /^```/{n++; if (n == 2) exit; next} f && n == 1' \
+  "$readme") <(sed -e '1s/^usage: //' -e '$d' <<<"$help") >"$dir/help.diff" \
+  || fail "the README's option block differs from --help: $(cat "$dir/help.diff")"
 passed=$((passed + 1))
 
 # 3. out-of-range values: status 2 with the reason; a full unsigned seed is accepted

@@ -317,6 +317,8 @@ TEST_F(WaveTest, ARestoredEnemyKeepsTheAttackOfANewOne) {
   Save().SetFloat("Enemy_1_SaveCurHp", 50);
   Save().SetInt("Enemy_1_SaveWorldLevel", 400);
   Save().SetFloat("Enemy_1_SaveEventCount", 2.0f);
+  Save().SetInt("SaveArriveWorld", 400);
+  Save().SetInt("SaveCurrentEnemyCount", 20);
   Build();
   ASSERT_NE(OnSeat(1), nullptr);
   EXPECT_EQ(OnSeat(1)->attack, 220);
@@ -384,8 +386,34 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"Enemy_1_SaveIsClear", 0}, {"Enemy_1_SaveCurHp", -4}},
                    "Enemy_1_SaveCurHp: stored -4 is negative"},
         StoredCase{"hit points above the maximum",
-                   {{"Enemy_1_SaveIsClear", 0}, {"Enemy_1_SaveCurHp", 5000}},
-                   "Enemy_1_SaveCurHp: stored 5000 is above the maximum 20"}),
+                   {{"SaveCurrentEnemyCount", 10},
+                    {"Enemy_1_SaveIsClear", 0},
+                    {"Enemy_1_SaveCurHp", 5000}},
+                   "Enemy_1_SaveCurHp: stored 5000 is above the maximum 20"},
+        // an enemy belongs to the world it stands in, as one of the enemies made there so far
+        StoredCase{"enemy from a later world",
+                   {{"SaveArriveWorld", 3},
+                    {"SaveCurrentEnemyCount", 4},
+                    {"Enemy_1_SaveIsClear", 0},
+                    {"Enemy_1_SaveCurHp", 5},
+                    {"Enemy_1_SaveWorldLevel", 900}},
+                   "Enemy_1_SaveWorldLevel: stored 900 is outside 1 ... 3, read as 3"},
+        StoredCase{
+            "enemy from world 0",
+            {{"Enemy_1_SaveIsClear", 0}, {"Enemy_1_SaveCurHp", 5}, {"Enemy_1_SaveWorldLevel", -2}},
+            "Enemy_1_SaveWorldLevel: stored -2 is outside 1 ... 1, read as 1"},
+        StoredCase{"spawn number beyond those made",
+                   {{"SaveCurrentEnemyCount", 4},
+                    {"Enemy_1_SaveIsClear", 0},
+                    {"Enemy_1_SaveCurHp", 5},
+                    {"Enemy_1_SaveEventCount", 1e30f}},
+                   "Enemy_1_SaveEventCount: stored 1E+30 is outside 0.1 ... 0.4, read as 0.4"},
+        StoredCase{"negative spawn number",
+                   {{"SaveCurrentEnemyCount", 4},
+                    {"Enemy_1_SaveIsClear", 0},
+                    {"Enemy_1_SaveCurHp", 5},
+                    {"Enemy_1_SaveEventCount", -3}},
+                   "Enemy_1_SaveEventCount: stored -3 is outside 0.1 ... 0.4, read as 0.1"}),
     [](const ::testing::TestParamInfo<StoredCase>& i) {
       std::string n = i.param.what;
       for (char& ch : n)

@@ -134,19 +134,24 @@ TEST_F(MainWindowTest, PurchaseBarPricesColoursAndPurchasesByPress) {
   EXPECT_FLOAT_EQ(Money().Money(), 0);
 }
 
-TEST_F(MainWindowTest, AHeldButtonIsDrawnDarkerAndSmallerUntilItsRelease) {
+TEST_F(MainWindowTest, AHeldButtonIsDrawnPressedDarkerAndSmallerUntilItsRelease) {
   StartGame();
   engine::GameObject* buy = UnderMain("MainBottom/btn Pillars/imgBG");
   auto* image = buy->GetComponent<engine::Image>();
   const engine::Color face = image->color();
   engine::Vector2 at;
   ASSERT_TRUE(engine::UiPointer::ScreenPointOf(*buy, at));
+  const auto released = image->sprite();
+  ASSERT_TRUE(released);
   engine::UiPointer::Sample(at, true, [] { Frame(); });
   EXPECT_NEAR(image->color().r, face.r * PressedLook::kShade, 1e-5);
   EXPECT_FLOAT_EQ(image->color().a, face.a);
   EXPECT_FLOAT_EQ(buy->transform().localScale().x, PressedLook::kPressScale);
+  ASSERT_TRUE(image->sprite());
+  EXPECT_EQ(image->sprite()->name, released->name + "_pressed");  // the art's held face
   engine::UiPointer::Sample(at, false, [] { Frame(); });
   EXPECT_EQ(image->color(), face);
+  EXPECT_EQ(image->sprite(), released);
   EXPECT_EQ(Board().BuyPollCount(), 1);  // and the press was a click
   // it springs back past its size and settles on it
   float largest = 0;

@@ -140,6 +140,7 @@ class StepProbe : public Behaviour {
  public:
   std::string label;
   GameObject* spawnInto = nullptr;  // adds a full probe there at its next Update
+  std::vector<GameObject*> wake;    // activates these at its next Update
 
  protected:
   void Add(const char* hook) {
@@ -154,6 +155,8 @@ class UpdateOnly : public StepProbe {
       p->label = "new";
       spawnInto = nullptr;
     }
+    for (GameObject* go : wake) go->SetActive(true);
+    wake.clear();
   }
 };
 class LateOnly : public StepProbe {
@@ -202,6 +205,29 @@ TEST_F(SceneTest, BehavioursWithOneFrameStepKeepItEveryFrameInOrder) {
   Scene::ProcessDestroys();
   EXPECT_EQ(frame(), (V{"a.Update", "z.Update", "new.Update", "a.LateUpdate", "l.LateUpdate",
                         "new.LateUpdate"}));
+}
+
+// Woken in the middle of a walk: updated in that same frame when its place in the order is still
+// ahead, from the next frame when the walk has passed it.
+TEST_F(SceneTest, AnObjectActivatedDuringTheWalkIsUpdatedWhenItsPlaceIsAhead) {
+  auto probe = [](const char* name, const char* label) {
+    auto* p = GameObject::Create(name)->AddComponent<UpdateOnly>();
+    p->label = label;
+    return p;
+  };
+  UpdateOnly* before = probe("Before", "b");
+  UpdateOnly* waker = probe("Waker", "w");
+  UpdateOnly* after = probe("After", "a");
+  Scene::Update();  // all started
+  before->gameObject().SetActive(false);
+  after->gameObject().SetActive(false);
+  waker->wake = {&before->gameObject(), &after->gameObject()};
+  log.clear();
+  Scene::Update();
+  EXPECT_EQ(log, (std::vector<std::string>{"w.Update", "a.Update"}));
+  log.clear();
+  Scene::Update();
+  EXPECT_EQ(log, (std::vector<std::string>{"b.Update", "w.Update", "a.Update"}));
 }
 
 TEST_F(SceneTest, HierarchyActivityParentingAndSiblings) {

@@ -15,6 +15,7 @@
 
 #include "engine/core/debug.h"
 #include "tests/engine/store/raw_save.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/support/temp_store.h"
 
 namespace engine {
@@ -255,6 +256,35 @@ TEST(Store, SettingTheSameValueMarksNothing) {
   EXPECT_EQ(s.DirtyCount(), 2u);  // each changed key once
 }
 
+// The analytics outbox grows by appending: in place, without a copy of the text before it.
+TEST(Store, AppendedTextGrowsInPlaceAndSurvivesReopen) {
+  ClockedSave save;
+  const std::string lines(300, 'y');
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(save.Def()));
+    s.SetInt("k", 7);
+    s.AppendString("k", "ab");  // a key of another kind starts from ""
+    s.AppendString("k", "cd");
+    EXPECT_EQ(s.GetStringView("k"), "abcd");
+    EXPECT_TRUE(s.Save());
+    s.AppendString("k", "");
+    EXPECT_FALSE(s.HasPendingChanges()) << "nothing appended, nothing to write";
+    // emptied and filled again up to the room it had: no allocation
+    s.SetString("k", lines);
+    s.SetString("k", "");
+    const std::size_t before = test::AllocCount();
+    s.AppendString("k", std::string_view(lines).substr(0, 100));
+    s.AppendString("k", std::string_view(lines).substr(100));
+    EXPECT_EQ(test::AllocCount() - before, 0u);
+    EXPECT_EQ(s.GetStringView("k"), lines);
+    EXPECT_EQ(s.GetStringView("absent"), "");
+  }
+  Store s;
+  ASSERT_TRUE(s.Open(save.Def()));
+  EXPECT_EQ(s.GetString("k"), lines);
+}
+
 TEST(Store, SecondOpenOnTheSameSaveIsRefused) {
   ClockedSave save;
   Store first;
@@ -331,9 +361,10 @@ TEST(Store, OtherNamesOfTheSaveCannotGetPastTheLock) {
   EXPECT_EQ(s.GetInt("Grade"), 4);
 }
 
-// A killed game leaves its journal beside the save; a later start replays it. A journal of
-// another save (a backup restored over the file) is set aside instead.
-TEST(Store, AJournalOfAnotherSaveIsSetAside) {
+// A killed game leaves its journal beside the save; a later start replays it. A journal that does
+// not go on from the file is set aside instead: one of another save, or one written on top of a
+// later state of this save (an older copy of the save put in its place).
+TEST(Store, AJournalThatDoesNotContinueTheFileIsSetAside) {
   // Plays `grade` into `path` and is killed after the commit, leaving the journal behind.
   auto killedRun = [](const std::filesystem::path& path, int grade) {
     pid_t child = fork();
@@ -394,12 +425,74 @@ TEST(Store, AJournalOfAnotherSaveIsSetAside) {
     EXPECT_TRUE(Mentions(cap, "was written for another save")) << cap.CountOf(LogLevel::Warning);
     EXPECT_EQ(cap.CountOf(LogLevel::Error), 0u);
   }
-  int asideCount = 0;
-  for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
-    if (e.path().filename().string().rfind("save.db-wal.foreign-", 0) == 0) ++asideCount;
-  }
-  EXPECT_EQ(asideCount, 1);
+  auto asideCount = [&] {
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+      if (e.path().filename().string().rfind("save.db-wal.foreign-", 0) == 0) ++n;
+    }
+    return n;
+  };
+  EXPECT_EQ(asideCount(), 1);
   EXPECT_EQ(test::IntegrityCheck(path), "ok");
+
+  // An older copy of this same save, put back while a killed run's journal of a later state
+  // stays: the journal's pages would land on pages it never started from.
+  const std::string older = test::ReadBytes(path);  // Grade 7, closed and checkpointed
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(path));
+    for (int k = 0; k < 300; ++k) s.SetString("later" + std::to_string(k), std::string(200, 'x'));
+  }
+  killedRun(path, 11);
+  test::WriteBytes(path, older);
+  {
+    LogCapture cap;
+    Store s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_EQ(s.GetInt("Grade"), 7);
+    EXPECT_FALSE(s.HasKey("later0"));
+    EXPECT_TRUE(Mentions(cap, "does not continue the save")) << cap.CountOf(LogLevel::Warning);
+    EXPECT_EQ(cap.CountOf(LogLevel::Error), 0u);
+  }
+  EXPECT_EQ(asideCount(), 2);
+  EXPECT_EQ(test::IntegrityCheck(path), "ok");
+
+  // A copy of the save taken while the journal was being written is a state the journal goes on
+  // from: it is replayed.
+  std::string during;
+  {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Debug::SetEchoToStderr(false);
+      StoreDef def;
+      def.path = path;
+      def.commitInterval = 0;
+      def.checkpointPages = 1000;
+      Store s;
+      if (!s.Open(def)) _exit(3);
+      s.SetInt("Grade", 12);
+      s.EndFrame();
+      // the file as a checkpoint of the first commits leaves it (what a copy made now holds)
+      if (!test::ExecRaw(path, "PRAGMA wal_checkpoint(PASSIVE)")) _exit(5);
+      test::WriteBytes(dir.Path() / "during.db", test::ReadBytes(path));
+      s.SetInt("Grade", 13);
+      s.EndFrame();
+      _exit(s.HasPendingChanges() ? 4 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  test::WriteBytes(path, test::ReadBytes(dir.Path() / "during.db"));
+  {
+    LogCapture cap;
+    Store s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_EQ(s.GetInt("Grade"), 13);
+    EXPECT_EQ(cap.CountOf(LogLevel::Warning) + cap.CountOf(LogLevel::Error), 0u);
+  }
+  EXPECT_EQ(asideCount(), 2);
 }
 
 // Builds a store with enough keys to span several pages, then closes it.
