@@ -86,15 +86,16 @@ test-web: web build
 	@PEGSTORM_WEB_PAGE=$(WEB)/index.html node --test web/tests/browser.mjs
 
 # libFuzzer targets built with clang, ASan and UBSan, the project's code instrumented; each runs
-# FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600)
+# FUZZ_SECONDS, FUZZ_JOBS of them at once (make fuzz FUZZ_SECONDS=600 FUZZ_JOBS=4)
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
 fuzz:
 	@scripts/install-deps --fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DPEGSTORM_SANITIZE=ON -DPEGSTORM_FUZZ=ON -DPEGSTORM_TESTS=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_store_open fuzz_tables fuzz_local_save \
 	  fuzz_templates
-	@scripts/fuzz $(BUILD)-fuzz $(FUZZ_SECONDS)
+	@scripts/fuzz $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # 24 hours of game time headless: resident memory, journal and save sampled, the log checked
 SOAK_SECONDS ?= 86400

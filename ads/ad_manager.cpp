@@ -1,6 +1,7 @@
 #include "ads/ad_manager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <utility>
 
@@ -96,25 +97,25 @@ bool AdManager::IsRewardADReady() const {
 
 void AdManager::ShowRewardAD(std::string_view _adName, std::function<void()> doneCallBack,
                              std::function<void()> failedCallBack) {
-  SDKBundle::TrackEvent(engine::Format("ad_{0}_Reward_BtnClick", _adName));
+  SDKBundle::TrackEvent({"ad_", _adName, "_Reward_BtnClick"});
   if (IsRewardADReady()) {
-    AdName = std::string(_adName);
+    AdName.assign(_adName);
     rewardDoneCallBack = std::move(doneCallBack);
     rewardFailedCallBack = std::move(failedCallBack);
-    SDKBundle::TrackEvent(engine::Format("ad_{0}_Reward_Showed", AdName));
+    SDKBundle::TrackEvent({"ad_", AdName, "_Reward_Showed"});
     handler_.ShowReward();
     IsPlayingAD = true;
   } else if (rewardLogEvent.IsReadyLogEvent()) {
     rewardLogEvent.AddDelayTime();
     SDKBundle::TrackEvent("ad_Total_Reward_Not_Load");
-    SDKBundle::TrackEvent(engine::Format("ad_{0}_Reward_Not_Load", _adName));
+    SDKBundle::TrackEvent({"ad_", _adName, "_Reward_Not_Load"});
   }
 }
 
 void AdManager::OnRVRewardUser() {
   SetRewardAdCount(Next(m_rewardAdCount));
   StatsMgr::Instance().OnAdWatched();
-  SDKBundle::TrackEvent(engine::Format("ad_{0}_Reward_Done", AdName));
+  SDKBundle::TrackEvent({"ad_", AdName, "_Reward_Done"});
   AdName.clear();
   OnRewardDoneCallBack();
 }
@@ -135,7 +136,7 @@ engine::Routine AdManager::DelayRewardDone() {
 }
 
 void AdManager::OnRVFailedToShow() {
-  SDKBundle::TrackEvent(engine::Format("ad_{0}_Reward_FailedShow", AdName));
+  SDKBundle::TrackEvent({"ad_", AdName, "_Reward_FailedShow"});
   if (rewardFailedCallBack) {
     std::function<void()> failed = std::exchange(rewardFailedCallBack, nullptr);
     failed();
@@ -197,7 +198,10 @@ void AdManager::SetInterstitialAdCount(int value) {
 
 void AdManager::LogAdCount(std::string_view name, int count) {
   if (std::find(adCountList.begin(), adCountList.end(), count) == adCountList.end()) return;
-  SDKBundle::TrackSocialEvent(engine::Format("ad_{0}_Count_{1}", name, count));
+  char digits[12];
+  const std::string_view countText(digits,
+                                   std::to_chars(digits, digits + sizeof digits, count).ptr);
+  SDKBundle::TrackSocialEvent({"ad_", name, "_Count_", countText});
 }
 
 }  // namespace pegstorm

@@ -1,7 +1,9 @@
 #include "ads/sdk_bundle.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,24 +21,33 @@ namespace pegstorm {
 
 namespace {
 
+// Room each kept event's identifier starts with: the longest the game sends
+// ("ad_AdUnlockFloor_Reward_FailedShow") fits, so reusing a slot allocates nothing.
+constexpr std::size_t kIdRoom = 48;
+// Room of the line buffer: an event with four long text values fits.
+constexpr std::size_t kLineRoom = 512;
+
 // The bundle's process state: a plain singleton, so SingletonRegistry::DestroyAll resets it.
 class BundleState : public Singleton<BundleState> {
  public:
+  BundleState() { line.reserve(kLineRoom); }
+  ~BundleState() {
+    if (file) std::fclose(file);
+  }
   bool settingsLoaded = false;
   AdSettings settings;
-  std::deque<AnalyticsEvent> events;
+  RecordedEventList events;
   std::filesystem::path lastFailedFile;  // one error per file that cannot be written
-  // The outbox of the file-backed save (see "The analytics file" in the header):
-  std::filesystem::path outboxSave;  // the save the outbox belongs to; empty: not yet recovered
-  std::string outbox;                // lines recorded and not yet appended to the file
-  std::uint64_t outboxCommit = 0;    // the save's commit count when the outbox last changed
+  // The outbox of the file-backed save (see "The analytics file" in the header); its lines live
+  // in the save's own string, appended in place.
+  std::filesystem::path outboxSave;     // the save the outbox belongs to; empty: not yet recovered
+  std::filesystem::path analyticsFile;  // analytics.jsonl beside that save
+  std::uint64_t outboxCommit = 0;       // the save's commit count when the outbox last changed
+  std::string line;                     // the line of the event being recorded
   // analytics.jsonl, kept open between flushes (opening it for every append was most of a warm
   // game's heap allocations)
   std::FILE* file = nullptr;
   std::filesystem::path filePath;
-  ~BundleState() {
-    if (file) std::fclose(file);
-  }
 };
 
 double WallSeconds() {
@@ -44,33 +55,119 @@ double WallSeconds() {
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
-std::string JsonString(std::string_view s) {
-  return nlohmann::json(std::string(s))
-      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+void AppendInt(std::string& out, long long v) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
-// A float or double as a JSON number: its general text form (which JSON reads), null when it is
-// not finite.
-template <typename F>
-std::string JsonNumber(F f) {
-  if (!std::isfinite(f)) return "null";
-  return engine::FormatGeneral(f);
-}
-
-std::string JsonLine(const AnalyticsEvent& e, long long seq) {
-  std::string line = "{\"time\":" + engine::FormatFixed(e.time, 3) +
-                     ",\"seq\":" + std::to_string(seq) + ",\"id\":" + JsonString(e.id);
-  if (!e.values.empty()) {
-    line += ",\"values\":[";
-    for (std::size_t i = 0; i < e.values.size(); ++i) {
-      if (i) line += ',';
-      line += e.values[i].Json();
-    }
-    line += ']';
+// The length of the valid UTF-8 sequence `s` starts with, 0 when its first bytes are not one
+// (the well-formed sequences of the Unicode standard: no overlong forms, no surrogates, nothing
+// above U+10FFFF); `*taken` is how many bytes belonged to the broken start.
+std::size_t Utf8Length(std::string_view s, std::size_t* taken) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char lead = b(0);
+  std::size_t n = 0;
+  unsigned char lo = 0x80, hi = 0xBF;  // range of the second byte
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    n = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    n = 3;
+    if (lead == 0xE0) lo = 0xA0;
+    if (lead == 0xED) hi = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    n = 4;
+    if (lead == 0xF0) lo = 0x90;
+    if (lead == 0xF4) hi = 0x8F;
+  } else {
+    *taken = 1;
+    return 0;
   }
-  if (e.service == AnalyticsService::Social) line += ",\"service\":\"social\"";
-  line += "}\n";
-  return line;
+  for (std::size_t i = 1; i < n; ++i) {
+    const bool ok = i < s.size() && b(i) >= (i == 1 ? lo : 0x80) && b(i) <= (i == 1 ? hi : 0xBF);
+    if (!ok) {
+      // the bytes up to the one that does not fit become one replacement; that byte is read
+      // again as the start of what follows
+      *taken = i;
+      return 0;
+    }
+  }
+  return n;
+}
+
+// A text as a JSON string: quotes, backslashes and control characters escaped, other characters
+// as they are, and each broken UTF-8 sequence replaced by U+FFFD (the JSON library's dump with
+// its "replace" handler gives the same text).
+void AppendJsonString(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c >= 0x80) {
+      std::size_t taken = 0;
+      const std::size_t n = Utf8Length(s.substr(i), &taken);
+      if (n == 0) {
+        out += "\xEF\xBF\xBD";
+        i += taken;
+      } else {
+        out.append(s.substr(i, n));
+        i += n;
+      }
+      continue;
+    }
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (c < 0x20) {
+          const char esc[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15]};
+          out.append(esc, sizeof esc);
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+void AppendJsonLine(std::string& out, const AnalyticsEvent& e, long long seq) {
+  out += "{\"time\":";
+  engine::AppendFixed(out, e.time, 3);
+  out += ",\"seq\":";
+  AppendInt(out, seq);
+  out += ",\"id\":";
+  AppendJsonString(out, e.id);
+  if (!e.values.empty()) {
+    out += ",\"values\":[";
+    for (std::size_t i = 0; i < e.values.size(); ++i) {
+      if (i) out += ',';
+      e.values[i].AppendJson(out);
+    }
+    out += ']';
+  }
+  if (e.service == AnalyticsService::Social) out += ",\"service\":\"social\"";
+  out += "}\n";
 }
 
 std::filesystem::path AnalyticsFile(const engine::Store& store) {
@@ -123,7 +220,8 @@ long long LastSeqInFile(const std::filesystem::path& file) {
 // the two files: a restart's recovery reads the current file's last line.
 bool Append(const std::filesystem::path& file, std::string_view lines) {
   BundleState& state = BundleState::Instance();
-  if (state.file && state.filePath != file) {
+  // the native texts compared: comparing the paths themselves splits them into parts
+  if (state.file && state.filePath.native() != file.native()) {
     std::fclose(state.file);
     state.file = nullptr;
   }
@@ -161,12 +259,11 @@ bool Append(const std::filesystem::path& file, std::string_view lines) {
 void Recover(engine::Store& store) {
   BundleState& state = BundleState::Instance();
   state.outboxSave = store.Path();
-  state.outbox.clear();
+  state.analyticsFile = AnalyticsFile(store);
   state.outboxCommit = store.CommitCount();
   const std::string saved = store.GetString(SDKBundle::kOutboxKey);
   if (saved.empty()) return;
-  const std::filesystem::path file = AnalyticsFile(store);
-  const long long last = LastSeqInFile(file);
+  const long long last = LastSeqInFile(state.analyticsFile);
   std::string missing;
   std::size_t start = 0;
   while (start < saved.size()) {
@@ -179,11 +276,12 @@ void Recover(engine::Store& store) {
     }
     start = end + 1;
   }
-  if (!missing.empty() && !Append(file, missing)) {
-    state.outbox = missing;  // kept for a later flush
+  // emptied rather than deleted: the key keeps its room for the next events
+  if (!missing.empty() && !Append(state.analyticsFile, missing)) {
+    store.SetString(SDKBundle::kOutboxKey, missing);  // kept for a later flush
     return;
   }
-  store.DeleteKey(SDKBundle::kOutboxKey);
+  store.SetString(SDKBundle::kOutboxKey, {});
 }
 
 // The outbox state for the active save: recovered once per save opened (a reopened save starts
@@ -192,7 +290,10 @@ engine::Store* FileBackedStore() {
   engine::Store& store = engine::Store::Active();
   if (!store.IsOpen()) return nullptr;
   BundleState& state = BundleState::Instance();
-  if (state.outboxSave != store.Path() || store.CommitCount() < state.outboxCommit) Recover(store);
+  if (state.outboxSave.native() != store.Path().native() ||
+      store.CommitCount() < state.outboxCommit) {
+    Recover(store);
+  }
   return &store;
 }
 
@@ -200,10 +301,12 @@ void AppendToFile(const AnalyticsEvent& e) {
   engine::Store* store = FileBackedStore();
   if (!store) return;  // an in-memory save keeps its events in memory only
   BundleState& state = BundleState::Instance();
-  const int seq = store->GetInt(SDKBundle::kSeqKey, 0) + 1;
+  const int last = store->GetInt(SDKBundle::kSeqKey, 0);
+  const int seq = last < INT_MAX ? last + 1 : last;  // an edited count must not overflow
   store->SetInt(SDKBundle::kSeqKey, seq);
-  state.outbox += JsonLine(e, seq);
-  store->SetString(SDKBundle::kOutboxKey, state.outbox);
+  state.line.clear();
+  AppendJsonLine(state.line, e, seq);
+  store->AppendString(SDKBundle::kOutboxKey, state.line);
   state.outboxCommit = store->CommitCount();
 }
 
@@ -212,24 +315,68 @@ void AppendToFile(const AnalyticsEvent& e) {
 // ---- EventValue
 
 std::string EventValue::Text() const {
-  return std::visit([](const auto& v) { return engine::ToText(v); }, v_);
+  std::string out;
+  AppendText(out);
+  return out;
 }
 
-std::string EventValue::Json() const {
-  return std::visit(
-      [](const auto& v) -> std::string {
+void EventValue::AppendText(std::string& out) const {
+  std::visit(
+      [&out](const auto& v) {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, bool>) {
-          return v ? "true" : "false";
+          out += v ? "True" : "False";
         } else if constexpr (std::is_same_v<V, int>) {
-          return std::to_string(v);
+          AppendInt(out, v);
         } else if constexpr (std::is_same_v<V, std::string>) {
-          return JsonString(v);
+          out += v;
         } else {
-          return JsonNumber(v);
+          engine::AppendGeneral(out, v);
         }
       },
       v_);
+}
+
+std::string EventValue::Json() const {
+  std::string out;
+  AppendJson(out);
+  return out;
+}
+
+void EventValue::AppendJson(std::string& out) const {
+  std::visit(
+      [&out](const auto& v) {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, bool>) {
+          out += v ? "true" : "false";
+        } else if constexpr (std::is_same_v<V, int>) {
+          AppendInt(out, v);
+        } else if constexpr (std::is_same_v<V, std::string>) {
+          AppendJsonString(out, v);
+        } else if (std::isfinite(v)) {
+          engine::AppendGeneral(out, v);  // the general text form reads as a JSON number
+        } else {
+          out += "null";
+        }
+      },
+      v_);
+}
+
+// ---- Kept events
+
+AnalyticsEvent& RecordedEventList::Next(std::size_t capacity) {
+  if (slots_.empty()) {
+    // every slot at once, each with its room: a warm event then only reuses
+    slots_.resize(capacity);
+    for (AnalyticsEvent& e : slots_) {
+      e.id.reserve(kIdRoom);
+      e.values.reserve(SDKBundle::maxEventCount);
+    }
+  }
+  if (count_ < slots_.size()) return slots_[(first_ + count_++) % slots_.size()];
+  AnalyticsEvent& oldest = slots_[first_];
+  first_ = (first_ + 1) % slots_.size();
+  return oldest;
 }
 
 // ---- Events
@@ -245,45 +392,65 @@ void SDKBundle::TrackCustomEvent(std::string_view eventName, std::span<const Eve
         std::string(kEventErrorTag) + ": " +
         engine::Format("More than  {0} events count, please use other methods!", maxEventCount));
   }
-  AnalyticsEvent e;
-  e.id = std::string(eventName);
-  for (const EventValue& v : _objs) e.id += ":" + v.Text();
+  AnalyticsEvent& e = BeginEvent(AnalyticsService::Analytics);
+  e.id.assign(eventName);
+  for (const EventValue& v : _objs) {
+    e.id += ':';
+    v.AppendText(e.id);
+  }
   e.values.assign(_objs.begin(), _objs.end());
-  Record(std::move(e));
+  EndEvent(e);
 }
 
 void SDKBundle::TrackEvent(std::string_view id) {
-  AnalyticsEvent e;
-  e.id = std::string(id);
-  Record(std::move(e));
+  AnalyticsEvent& e = BeginEvent(AnalyticsService::Analytics);
+  e.id.assign(id);
+  EndEvent(e);
+}
+
+void SDKBundle::TrackEvent(std::initializer_list<std::string_view> idPieces) {
+  AnalyticsEvent& e = BeginEvent(AnalyticsService::Analytics);
+  for (std::string_view piece : idPieces) e.id += piece;
+  EndEvent(e);
 }
 
 void SDKBundle::TrackSocialEvent(std::string_view id) {
-  AnalyticsEvent e;
-  e.id = std::string(id);
-  e.service = AnalyticsService::Social;
-  Record(std::move(e));
+  AnalyticsEvent& e = BeginEvent(AnalyticsService::Social);
+  e.id.assign(id);
+  EndEvent(e);
 }
 
-void SDKBundle::Record(AnalyticsEvent event) {
-  event.time = WallSeconds();
+void SDKBundle::TrackSocialEvent(std::initializer_list<std::string_view> idPieces) {
+  AnalyticsEvent& e = BeginEvent(AnalyticsService::Social);
+  for (std::string_view piece : idPieces) e.id += piece;
+  EndEvent(e);
+}
+
+AnalyticsEvent& SDKBundle::BeginEvent(AnalyticsService service) {
+  AnalyticsEvent& e = BundleState::Instance().events.Next(kMaxRecordedEvents);
+  e.time = WallSeconds();
+  e.id.clear();
+  e.values.clear();
+  e.service = service;
+  return e;
+}
+
+void SDKBundle::EndEvent(const AnalyticsEvent& event) {
   AppendToFile(event);
-  auto& events = BundleState::Instance().events;
-  if (events.size() >= kMaxRecordedEvents) events.pop_front();
-  events.push_back(std::move(event));
 }
 
-const std::deque<AnalyticsEvent>& SDKBundle::RecordedEvents() {
+const RecordedEventList& SDKBundle::RecordedEvents() {
   return BundleState::Instance().events;
 }
 
 void SDKBundle::ClearRecordedEvents() {
-  BundleState::Instance().events.clear();
+  BundleState::Instance().events.Clear();
 }
 
 std::vector<std::string> SDKBundle::RecordedIds() {
   std::vector<std::string> ids;
-  for (const AnalyticsEvent& e : RecordedEvents()) ids.push_back(e.id);
+  const RecordedEventList& events = RecordedEvents();
+  for (std::size_t i = 0; i < events.size(); ++i) ids.push_back(events[i].id);
   return ids;
 }
 
@@ -292,10 +459,10 @@ void SDKBundle::Flush() {
   if (!store) return;
   BundleState& state = BundleState::Instance();
   // a commit since the outbox last changed holds it: its lines are safe to hand on
-  if (state.outbox.empty() || store->CommitCount() <= state.outboxCommit) return;
-  if (!Append(AnalyticsFile(*store), state.outbox)) return;
-  state.outbox.clear();
-  store->DeleteKey(kOutboxKey);
+  if (store->CommitCount() <= state.outboxCommit) return;
+  const std::string_view outbox = store->GetStringView(kOutboxKey);
+  if (outbox.empty() || !Append(state.analyticsFile, outbox)) return;
+  store->SetString(kOutboxKey, {});
 }
 
 // ---- Settings

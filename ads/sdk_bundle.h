@@ -21,10 +21,16 @@
 // frame (AdManager's Update) and at quit, appends what a commit holds and empties the outbox.
 // Opening a save appends what its outbox holds beyond the file's last "seq" (a kill between a
 // commit and the append), and cuts a last line that a kill left half written.
+//
+// Once warm an event allocates nothing: the identifier and the line are written into buffers
+// kept from event to event, the outbox grows in place in the save (Store::AppendString) and is
+// emptied rather than deleted, the events kept in memory are a ring of slots reused with their
+// room, and the file stays open. Identifiers built from pieces go in as pieces:
+//   SDKBundle::TrackEvent({"ad_", adName, "_Reward_Done"});
 // Main thread only.
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -49,8 +55,11 @@ class EventValue {
 
   // The "{0}" text form (a float in its general format, a bool as "True"/"False").
   std::string Text() const;
-  // The value as JSON text (a number, true/false or a quoted string).
+  void AppendText(std::string& out) const;
+  // The value as JSON text (a number, true/false or a quoted string; null for a number that is
+  // not finite).
   std::string Json() const;
+  void AppendJson(std::string& out) const;
   bool operator==(const EventValue&) const = default;
 
  private:
@@ -69,6 +78,30 @@ struct AnalyticsEvent {
   AnalyticsService service = AnalyticsService::Analytics;
 };
 
+// The events kept in memory, oldest first: a ring whose slots keep their room when reused.
+class RecordedEventList {
+ public:
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const AnalyticsEvent& operator[](std::size_t i) const {
+    return slots_[(first_ + i) % slots_.size()];
+  }
+  const AnalyticsEvent& front() const { return (*this)[0]; }
+  const AnalyticsEvent& back() const { return (*this)[count_ - 1]; }
+
+ private:
+  friend class SDKBundle;
+  // The slot of a new event, the oldest one's once full (its texts keep their room).
+  AnalyticsEvent& Next(std::size_t capacity);
+  void Clear() {
+    first_ = 0;
+    count_ = 0;
+  }
+  std::vector<AnalyticsEvent> slots_;
+  std::size_t first_ = 0;
+  std::size_t count_ = 0;
+};
+
 class SDKBundle {
  public:
   // Values per custom event before the error below is logged (the event is still sent).
@@ -82,7 +115,7 @@ class SDKBundle {
   static constexpr const char* kOutboxKey = "AnalyticsOutbox";
   static constexpr const char* kSeqKey = "AnalyticsSeq";
   // Events kept in memory; older ones are dropped (the file keeps everything).
-  static constexpr std::size_t kMaxRecordedEvents = 4096;
+  static constexpr std::size_t kMaxRecordedEvents = 256;
 
   // Records `eventName` followed, for each value in order, by ":" and its "{0}" text. More than
   // maxEventCount values logs the error
@@ -91,10 +124,13 @@ class SDKBundle {
                                std::initializer_list<EventValue> _objs = {});
   static void TrackCustomEvent(std::string_view eventName, std::span<const EventValue> _objs);
 
-  // A plain event identifier for the analytics service (the facade's "ad_..." events).
+  // A plain event identifier for the analytics service (the facade's "ad_..." events), whole or
+  // in pieces that are joined: TrackEvent({"ad_", adName, "_Reward_Showed"}).
   static void TrackEvent(std::string_view id);
+  static void TrackEvent(std::initializer_list<std::string_view> idPieces);
   // A plain event identifier for the social-network analytics service, without properties.
   static void TrackSocialEvent(std::string_view id);
+  static void TrackSocialEvent(std::initializer_list<std::string_view> idPieces);
 
   // Appends the outbox's lines to the file once a commit of the save holds them (every frame, and
   // at quit after the save is committed).
@@ -109,14 +145,18 @@ class SDKBundle {
   // The interstitial interval, seconds of game time.
   static float GetInterIntervalTime() { return Settings().interstitialIntervalSeconds; }
 
-  // Events recorded so far in this process (oldest first), and forgetting them.
-  static const std::deque<AnalyticsEvent>& RecordedEvents();
+  // Events recorded so far in this process (the newest kMaxRecordedEvents, oldest first), and
+  // forgetting them.
+  static const RecordedEventList& RecordedEvents();
   static void ClearRecordedEvents();
   // Identifiers of the recorded events, in order (a test's view of RecordedEvents).
   static std::vector<std::string> RecordedIds();
 
  private:
-  static void Record(AnalyticsEvent event);
+  // The slot of a new event (its time set, its texts emptied), then, once filled, its line in the
+  // save's outbox.
+  static AnalyticsEvent& BeginEvent(AnalyticsService service);
+  static void EndEvent(const AnalyticsEvent& event);
 };
 
 }  // namespace pegstorm

@@ -19,10 +19,10 @@ void CameraShake::Play(engine::Camera* camera, float strength) {
   engine::GameObject& go = camera->gameObject();
   CameraShake* shake = go.GetComponent<CameraShake>();
   if (!shake) shake = go.AddComponent<CameraShake>();
-  shake->Start(strength);
+  shake->Begin(strength);
 }
 
-void CameraShake::Start(float strength) {
+void CameraShake::Begin(float strength) {
   if (left_ <= 0) {
     rest_ = transform().localPosition();
     strength_ = strength;

@@ -33,7 +33,8 @@ class CameraShake : public engine::Behaviour {
   void OnDisable() override;
 
  private:
-  void Start(float strength);
+  // not Start: the name would hide Behaviour::Start (clang warns, and the fuzz build is clang)
+  void Begin(float strength);
   void Stop();
   float strength_ = 0;
   float left_ = 0;  // seconds of the shake to come

@@ -54,10 +54,12 @@ def image(sprite=None, color=INK, raycast=False, **extra):
     return {"type": "Image", "fields": f}
 
 
-def text(value, size=28, color=INK, align="MiddleCenter"):
-    return {"type": "Text", "fields": {"text": value, "fontSize": size, "alignment": align,
-                                       "color": list(color), "raycastTarget": False,
-                                       "horizontalOverflow": "Overflow"}}
+def text(value, size=28, color=INK, align="MiddleCenter", fit=False):
+    f = {"text": value, "fontSize": size, "alignment": align, "color": list(color),
+         "raycastTarget": False, "horizontalOverflow": "Overflow"}
+    if fit:  # a number that may be long (the full notation): drawn smaller to stay in its box
+        f["bestFit"] = True
+    return {"type": "Text", "fields": f}
 
 
 def button():
@@ -77,8 +79,9 @@ def icon(name, sprite, size, pos=(0, 0), color=INK, active=True):
     return node(name, [rect((size, size), pos), image(sprite, color)], active=active)
 
 
-def label(name, value, size, box, pos=(0, 0), color=INK, align="MiddleCenter", children=()):
-    return node(name, [rect(box, pos), text(value, size, color, align)], children)
+def label(name, value, size, box, pos=(0, 0), color=INK, align="MiddleCenter", children=(),
+          fit=False):
+    return node(name, [rect(box, pos), text(value, size, color, align, fit)], children)
 
 
 def window(cls, info, children):
@@ -105,10 +108,10 @@ def top_bar():
     ])
     gold = node("imgGold", [rect((240, 80), (0, 0)), image("button", DARK)], [
         icon("imgCoin", "coin", 58, (-84, 0)),
-        label("Text", "0", 40, (160, 56), (26, 0), GOLD_TEXT),
+        label("Text", "0", 40, (160, 56), (26, 0), GOLD_TEXT, fit=True),
         # the recent income per second, under the money
         node("imgIncome", [rect((180, 40), (0, -58)), image("bar", DARK)]),
-        label("txtIncome", "0/s", 28, (170, 36), (0, -58), GOLD_TEXT),
+        label("txtIncome", "0/s", 28, (170, 36), (0, -58), GOLD_TEXT, fit=True),
     ])
     monster = node("imgMonster", [rect((200, 80), (250, 0)), image("button", DARK)], [
         icon("imgIcon", "monster", 60, (-60, 2)),
@@ -123,7 +126,7 @@ def purchase_bar():
         node("imgBG", [rect((140, 150)), image("button", ORANGE, raycast=True), button()], [
             icon("imgIcon", "pillar", 64, (0, 30)),
             label("txtCaption", "Pillar", 24, (130, 28), (0, -14)),
-            label("txtCoin", "Free", 28, (130, 34), (12, -48), children=[
+            label("txtCoin", "Free", 28, (130, 34), (12, -48), fit=True, children=[
                 icon("imgCoin", "coin", 30, (-52, 0)),
             ]),
         ]),
@@ -137,7 +140,7 @@ def purchase_bar():
             node("invalidBG", [rect((106, 150)), image("button", GREY)], active=False),
             icon("imgIcon", "ball", 58, (0, 32)),
             label("txtCaption", "+Ball", 24, (100, 28), (0, -12)),
-            label("txtCoin", "0", 26, (100, 34), (12, -48), children=[
+            label("txtCoin", "0", 26, (100, 34), (12, -48), fit=True, children=[
                 icon("imgCoin", "coin", 28, (-40, 0)),
             ]),
         ]),
@@ -173,7 +176,7 @@ def upgrade_row(name, sprite, caption, y):
         node("PriceBG", [rect((150, 70), (210, 0)), image("button", ORANGE)], [
             icon("imgCoin", "coin", 34, (-48, 0)),
         ]),
-        label("txtGold", "0", 28, (100, 40), (226, 0)),
+        label("txtGold", "0", 28, (100, 40), (226, 0), fit=True),
     ])
 
 
@@ -275,7 +278,7 @@ def fly_reward_window():
             icon("imgCoin", "coin", 170),
             icon("imgSpeed", "boost", 170),
         ]),
-        label("txtCoin", "0", 48, (400, 60), (0, -35), GOLD_TEXT),
+        label("txtCoin", "0", 48, (400, 60), (0, -35), GOLD_TEXT, fit=True),
         label("txtSpeed", "Balls twice as fast for 3:00", 30, (500, 44), (0, -35)),
         big_button("btnCoin", "Watch", GREEN, (0, -135)),
         big_button("btnSpeed", "Watch", GREEN, (0, -135)),
@@ -349,7 +352,7 @@ def welcome_back_window():
         label("txtCap", "Earnings stop after 8 h 00 min away", 24, (520, 34), (0, 55),
               [0.75, 0.75, 0.85, 1]),
         icon("imgCoin", "coin", 72, (-120, -15)),
-        label("txtMoney", "0", 52, (300, 64), (40, -15), GOLD_TEXT),
+        label("txtMoney", "0", 52, (270, 64), (55, -15), GOLD_TEXT, fit=True),
         big_button("btnDouble", "Watch: x2", GREEN, (0, -130), width=400),
         node("btnCollect", [rect((260, 80), (0, -245)), image("button", GREY, raycast=True),
                             button()], [label("txtCaption", "Collect", 30, (240, 44))]),
@@ -371,7 +374,7 @@ def statistics_window():
     rows = [node(name, [rect((520, 54), (0, top - i * step)),
                         image("bar", PANEL_ROW if i % 2 == 0 else PANEL)], [
         label("txtName", caption, 28, (300, 40), (-95, 0), align="MiddleLeft"),
-        label("txtValue", "0", 28, (200, 40), (145, 0), GOLD_TEXT, align="MiddleRight"),
+        label("txtValue", "0", 28, (200, 40), (145, 0), GOLD_TEXT, align="MiddleRight", fit=True),
     ]) for i, (name, caption) in enumerate(STAT_ROWS)]
     height = len(STAT_ROWS) * step + 220
     bg = node("imgBG", [rect((600, height), (0, 0)), image("panel", PANEL, raycast=True)], [

@@ -163,8 +163,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       c.frames = n;
     } else if (a == "--clock") {
       std::int64_t n;
-      if (!value(v) || !ParseInt64(v, n) || n < 0)
-        return fail("--clock needs whole seconds since 1970 (0 or more)");
+      // up to the last second of the year 9999: the clock runs on from it and must not overflow
+      constexpr std::int64_t kLatest = 253402300799;
+      if (!value(v) || !ParseInt64(v, n) || n < 0 || n > kLatest)
+        return fail("--clock needs whole seconds since 1970, 0 to 253402300799 (the year 9999)");
       c.clock = n;
     } else if (a == "--seed") {
       std::uint64_t n;

@@ -1,7 +1,9 @@
 #include "engine/core/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -32,31 +34,32 @@ bool IsWhite(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
-// printf-style "%.Ng" digits turned into the general format's spelling.
-std::string General(double value, int precision) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
-  if (value == 0) return "0";  // also for negative zero
-  char buf[64];
-  auto res = ToCharsGeneral(buf, buf + sizeof buf, value, precision);
-  std::string s(buf, res.ptr);
-  auto e = s.find('e');
-  if (e != std::string::npos) s[e] = 'E';
-  return s;
+// printf-style "%.Ng" digits turned into the general format's spelling, written into `buf` (64
+// bytes are enough); returns the length.
+std::size_t GeneralChars(char* buf, double value, int precision) {
+  auto put = [buf](std::string_view s) {
+    s.copy(buf, s.size());
+    return s.size();
+  };
+  if (std::isnan(value)) return put("NaN");
+  if (std::isinf(value)) return put(value > 0 ? "Infinity" : "-Infinity");
+  if (value == 0) return put("0");  // also for negative zero
+  auto res = ToCharsGeneral(buf, buf + 64, value, precision);
+  for (char* c = buf; c != res.ptr; ++c) {
+    if (*c == 'e') *c = 'E';
+  }
+  return static_cast<std::size_t>(res.ptr - buf);
 }
 
-}  // namespace
-
-std::string FormatGeneral(float value) {
-  return General(static_cast<double>(value), 7);
-}
-std::string FormatGeneral(double value) {
-  return General(value, 15);
-}
-
-std::string FormatFixed(double value, int decimals) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+// The fixed pattern's digits written into `buf` (kFixedRoom bytes); returns the length.
+constexpr std::size_t kFixedRoom = 400;
+std::size_t FixedChars(char* buf, double value, int decimals) {
+  auto put = [buf](std::string_view s) {
+    s.copy(buf, s.size());
+    return s.size();
+  };
+  if (std::isnan(value)) return put("NaN");
+  if (std::isinf(value)) return put(value > 0 ? "Infinity" : "-Infinity");
   if (decimals < 0) decimals = 0;
   if (decimals > 15) decimals = 15;
   long double scale = 1;
@@ -68,19 +71,56 @@ std::string FormatFixed(double value, int decimals) {
     long double n = std::floor(y);
     if (y - n >= 0.5L) n += 1;
     auto digits = static_cast<unsigned long long>(n);
-    std::string s = std::to_string(digits);
-    if (decimals > 0) {
-      if (s.size() <= static_cast<std::size_t>(decimals))
-        s.insert(0, static_cast<std::size_t>(decimals) + 1 - s.size(), '0');
-      s.insert(s.size() - static_cast<std::size_t>(decimals), 1, '.');
+    // the digits, with zeros in front up to one before the point: 5 with two decimals is 005
+    const auto d = static_cast<std::size_t>(decimals);
+    char raw[40];
+    auto end = std::to_chars(raw, raw + 24, digits).ptr;
+    auto len = static_cast<std::size_t>(end - raw);
+    if (len <= d) {
+      const std::size_t pad = d + 1 - len;
+      std::memmove(raw + pad, raw, len);
+      std::memset(raw, '0', pad);
+      len = d + 1;
     }
-    if (value < 0 && digits != 0) s.insert(0, 1, '-');
-    return s;
+    std::size_t out = 0;
+    if (value < 0 && digits != 0) buf[out++] = '-';
+    for (std::size_t i = 0; i < len; ++i) {
+      if (d > 0 && i == len - d) buf[out++] = '.';
+      buf[out++] = raw[i];
+    }
+    return out;
   }
   // Beyond 1e18 every double is a whole number: no half can occur.
-  char buf[400];
-  auto res = ToCharsFixed(buf, buf + sizeof buf, value, decimals);
-  return std::string(buf, res.ptr);
+  auto res = ToCharsFixed(buf, buf + kFixedRoom, value, decimals);
+  return static_cast<std::size_t>(res.ptr - buf);
+}
+
+}  // namespace
+
+std::string FormatGeneral(float value) {
+  char buf[64];
+  return std::string(buf, GeneralChars(buf, static_cast<double>(value), 7));
+}
+std::string FormatGeneral(double value) {
+  char buf[64];
+  return std::string(buf, GeneralChars(buf, value, 15));
+}
+std::string FormatFixed(double value, int decimals) {
+  char buf[kFixedRoom];
+  return std::string(buf, FixedChars(buf, value, decimals));
+}
+
+void AppendGeneral(std::string& out, float value) {
+  char buf[64];
+  out.append(buf, GeneralChars(buf, static_cast<double>(value), 7));
+}
+void AppendGeneral(std::string& out, double value) {
+  char buf[64];
+  out.append(buf, GeneralChars(buf, value, 15));
+}
+void AppendFixed(std::string& out, double value, int decimals) {
+  char buf[kFixedRoom];
+  out.append(buf, FixedChars(buf, value, decimals));
 }
 
 std::string FormatList(std::string_view fmt, std::initializer_list<std::string_view> args) {
@@ -90,12 +130,18 @@ std::string FormatList(std::string_view fmt, std::initializer_list<std::string_v
   std::size_t room = fmt.size();
   for (std::string_view a : args) room += a.size();
   out.reserve(room);
-  for (std::size_t i = 0; i < fmt.size(); ++i) {
-    char c = fmt[i];
-    if (c == '{') {
+  std::size_t i = 0;
+  while (i < fmt.size()) {
+    // the text up to the next brace in one piece (a character at a time was most of the cost of
+    // the table loader's messages)
+    const std::size_t brace = std::min(fmt.find_first_of("{}", i), fmt.size());
+    out.append(fmt.substr(i, brace - i));
+    i = brace;
+    if (i == fmt.size()) break;
+    if (fmt[i] == '{') {
       if (i + 1 < fmt.size() && fmt[i + 1] == '{') {
         out += '{';
-        ++i;
+        i += 2;
         continue;
       }
       std::size_t close = fmt.find('}', i);
@@ -106,16 +152,17 @@ std::string FormatList(std::string_view fmt, std::initializer_list<std::string_v
         if (r.ec == std::errc() && r.ptr == inner.data() + inner.size() && !inner.empty() &&
             idx < args.size()) {
           out += args.begin()[idx];
-          i = close;
+          i = close + 1;
           continue;
         }
       }
-    } else if (c == '}' && i + 1 < fmt.size() && fmt[i + 1] == '}') {
+    } else if (i + 1 < fmt.size() && fmt[i + 1] == '}') {
       out += '}';
-      ++i;
+      i += 2;
       continue;
     }
-    out += c;
+    out += fmt[i];
+    ++i;
   }
   return out;
 }

@@ -27,6 +27,10 @@ std::string FormatGeneral(double value);
 // those of the exact binary value; an exact half rounds away from zero (2.5 -> "3"). No negative
 // zero.
 std::string FormatFixed(double value, int decimals);
+// The same texts appended to `out`: no allocation while `out` has the room.
+void AppendGeneral(std::string& out, float value);
+void AppendGeneral(std::string& out, double value);
+void AppendFixed(std::string& out, double value, int decimals);
 
 // Text form of one composite-format argument.
 inline std::string ToText(std::string_view s) {

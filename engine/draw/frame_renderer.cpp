@@ -527,9 +527,10 @@ struct FrameRenderer::Impl {
   }
 
   // Lays out and draws a text in the screen rectangle `box` at `px` pixels a em.
+  // With `fit`, a single line wider than the box is laid out again at a smaller size.
   void DrawText(const std::string& text, bool markup, Rect box, int px, Color color,
                 TextAnchor anchor, bool wrap, bool truncate, float lineSpacing,
-                const ClipRect& clip) {
+                const ClipRect& clip, bool fit = false) {
     if (text.empty() || px <= 0 || clip.Empty()) return;
     // Far from the clip, a text needs no layout (a busy board holds hundreds of floating texts
     // below the screen): at most a pixel size per byte across, a line per break down.
@@ -611,6 +612,16 @@ struct FrameRenderer::Impl {
       x += ch.advance;
     }
     lines.push_back({lineStart, n, x});
+    if (fit && lines.size() == 1 && px > 1 && box.width > 0 &&
+        static_cast<float>(lines[0].width) > box.width) {
+      // each step is smaller, so this ends; the advances do not scale exactly, hence the retry
+      const int smaller = std::clamp(
+          static_cast<int>(static_cast<float>(px) * box.width / static_cast<float>(lines[0].width)),
+          1, px - 1);
+      --stats.texts;
+      DrawText(text, markup, box, smaller, color, anchor, wrap, truncate, lineSpacing, clip, true);
+      return;
+    }
     // --- vertical placement ---
     const int lineH = std::max(1, static_cast<int>(std::lround(m.lineSkip * lineSpacing)));
     int count = static_cast<int>(lines.size());
@@ -1067,7 +1078,8 @@ struct FrameRenderer::Impl {
           textBold = tx->fontStyle == FontStyle::Bold || tx->fontStyle == FontStyle::BoldAndItalic;
           DrawLabel(tx->text(), tx->supportRichText, *rt, c, tx->fontSize, tint, tx->alignment,
                     tx->horizontalOverflow == HorizontalWrapMode::Wrap,
-                    tx->verticalOverflow == VerticalWrapMode::Truncate, tx->lineSpacing, clip);
+                    tx->verticalOverflow == VerticalWrapMode::Truncate, tx->lineSpacing, clip,
+                    tx->bestFit);
         } else {
           auto* rx = static_cast<RichText*>(g);
           textFx = &go;
@@ -1117,7 +1129,7 @@ struct FrameRenderer::Impl {
 
   void DrawLabel(const std::string& text, bool markup, const RectTransform& rt, const Vector3 c[4],
                  float fontSize, Color color, TextAnchor anchor, bool wrap, bool truncate,
-                 float lineSpacing, const ClipRect& clip) {
+                 float lineSpacing, const ClipRect& clip, bool fit = false) {
     if (text.empty()) return;
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (int k = 1; k < 4; ++k) {
@@ -1133,7 +1145,7 @@ struct FrameRenderer::Impl {
     const int px = std::clamp(static_cast<int>(std::lround(fontSize * scale)), 0, 256);
     textFxUnit = scale;
     DrawText(text, markup, {x0, y0, x1 - x0, y1 - y0}, px, color, anchor, wrap, truncate,
-             lineSpacing, clip);
+             lineSpacing, clip, fit);
   }
 
   void DrawCanvases(const Camera* cam, const Projector& proj, const ClipRect& clip) {

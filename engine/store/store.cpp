@@ -1684,6 +1684,14 @@ std::string Store::GetString(std::string_view key, std::string_view defaultValue
   return std::string(defaultValue);
 }
 
+std::string_view Store::GetStringView(std::string_view key) const {
+  const Entry* e = impl_->Find(key);
+  if (!e) return {};
+  if (e->type == StoreType::String) return e->s;
+  WarnKind(key, *e, StoreType::String, "\"\"");
+  return {};
+}
+
 void Store::SetInt(std::string_view key, int value) {
   Node& n = impl_->FindOrAdd(key);
   Entry& e = n.second;
@@ -1723,6 +1731,20 @@ void Store::SetString(std::string_view key, std::string_view value) {
   e.type = StoreType::String;
   e.kindWarned = false;
   e.s.assign(value);
+  impl_->MarkDirty(n);
+}
+
+void Store::AppendString(std::string_view key, std::string_view text) {
+  Node& n = impl_->FindOrAdd(key);
+  Entry& e = n.second;
+  if (e.type != StoreType::String) {
+    e.type = StoreType::String;
+    e.kindWarned = false;
+    e.s.clear();
+  } else if (text.empty()) {
+    return;
+  }
+  e.s.append(text);
   impl_->MarkDirty(n);
 }
 

@@ -100,12 +100,17 @@ class Store {
   int GetInt(std::string_view key, int defaultValue = 0) const;
   float GetFloat(std::string_view key, float defaultValue = 0) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+  // GetString(key, "") without the copy: valid until the key is next changed or deleted.
+  std::string_view GetStringView(std::string_view key) const;
   // A setter replaces whatever kind the key held.
   void SetInt(std::string_view key, int value);
   // NaN and infinity are refused with a logged error; the key keeps its last finite value.
   // -0 is stored as +0 (the file cannot tell them apart). Every other float round-trips exactly.
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
+  // Appends to a string key's text in place (an absent key or one of another kind starts from
+  // ""): no allocation while the text fits the room the key has kept from before.
+  void AppendString(std::string_view key, std::string_view text);
   void DeleteKey(std::string_view key);
   void DeleteAll();
 

@@ -70,6 +70,7 @@ void Text::LoadFields(const nlohmann::json& f) {
   detail::ReadEnum(f, "alignment", alignment, "Text");
   detail::ReadEnum(f, "horizontalOverflow", horizontalOverflow, "Text");
   detail::ReadEnum(f, "verticalOverflow", verticalOverflow, "Text");
+  ReadBool(f, "bestFit", bestFit);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,9 +24,13 @@ class Text : public Graphic {
   TextAnchor alignment = TextAnchor::UpperLeft;
   HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
   VerticalWrapMode verticalOverflow = VerticalWrapMode::Truncate;
+  // A one-line text wider than its rect is drawn at the size that fits its width (a long
+  // number in a fixed panel), never larger than fontSize.
+  bool bestFit = false;
 
   // Template fields: Graphic's, "text", "font", "fontSize", "fontStyle", "lineSpacing",
-  // "supportRichText", "alignment", "horizontalOverflow", "verticalOverflow" (names).
+  // "supportRichText", "alignment", "horizontalOverflow", "verticalOverflow" (names),
+  // "bestFit".
   void LoadFields(const nlohmann::json& fields) override;
 
  private:

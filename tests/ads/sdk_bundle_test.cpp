@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -128,7 +129,7 @@ TEST_F(SDKBundleTest, EventsAreAppendedAsJsonLinesBesideTheSave) {
   EXPECT_EQ(lines[2]["id"], "Odd \"name\":x\ny");
   EXPECT_EQ(lines[2]["values"], nlohmann::json::array({"x\ny"}));
   EXPECT_EQ(lines[3]["id"], "ad_FlyCoinAd_Reward_BtnClick");
-  EXPECT_FALSE(engine::Store::Active().HasKey(SDKBundle::kOutboxKey)) << "the outbox is empty";
+  EXPECT_EQ(engine::Store::Active().GetString(SDKBundle::kOutboxKey), "") << "the outbox is empty";
 }
 
 // A game killed at any moment reports each event once: an event reaches the file only after the
@@ -172,6 +173,51 @@ TEST_F(SDKBundleTest, AKilledGameReportsEachEventOnce) {
   const auto lines = FileLines(save);
   EXPECT_EQ(lines.back()["seq"], 3);
   EXPECT_EQ(log.CountOf(engine::LogLevel::Error), 0u);
+}
+
+// Text values are escaped by the bundle's own writer (the JSON library would allocate per event):
+// its lines must say what the library's dump says, broken UTF-8 replaced by U+FFFD the same way.
+TEST_F(SDKBundleTest, TextValuesAreWrittenAsTheJsonLibraryWritesThem) {
+  engine::test::TempStore save;
+  std::vector<std::string> texts = {"",
+                                    "plain",
+                                    "quote \" and \\ backslash",
+                                    std::string("nul\0in", 6),
+                                    "\b\f\n\r\t\x01\x1f\x7f",
+                                    "中文 ok",
+                                    "\xF0\x9F\x8E\xB1",
+                                    "\xC3",
+                                    "\xC3(",
+                                    "\xE0\x80\x80",
+                                    "\xED\xA0\x80",
+                                    "\xF4\x90\x80\x80",
+                                    "\xF0\x9F\x8E",
+                                    "\xFF\xFE",
+                                    "\x80x",
+                                    "a\xE2\x82",
+                                    "\xC0\xAF",
+                                    "\xF5\x80"};
+  std::mt19937 random(7);  // fixed: the same strings every run
+  const unsigned char bytes[] = {'a',  '"',  '\\', 0x00, 0x1f, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0,
+                                 0xbf, 0xc0, 0xc2, 0xdf, 0xe0, 0xed, 0xef, 0xf0, 0xf4, 0xf5, 0xff};
+  for (int i = 0; i < 400; ++i) {
+    std::string t(random() % 9, ' ');
+    for (char& c : t) c = static_cast<char>(bytes[random() % sizeof bytes]);
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) SDKBundle::TrackCustomEvent("T", {t});
+  CommitAndFlush();
+  std::ifstream in(save.Dir() / "analytics.jsonl", std::ios::binary);
+  std::string line;
+  for (const std::string& t : texts) {
+    ASSERT_TRUE(std::getline(in, line));
+    const auto dump = [](const std::string& s) {
+      return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    const std::string tail = ",\"id\":" + dump("T:" + t) + ",\"values\":[" + dump(t) + "]}";
+    EXPECT_TRUE(line.ends_with(tail)) << line << "\n  expected the end " << tail;
+    EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+  }
 }
 
 TEST_F(SDKBundleTest, UnwritableFileIsLoggedOnceAndEventsWaitInTheSave) {

@@ -75,6 +75,9 @@ TEST(CommandLine, RejectsBadValuesAndUnknownOptions) {
       {"--frames", "9007199254740993"},
       {"--seed", "18446744073709551616"},
       {"--seed", "+1"},
+      // a wall clock that would run past 64 bits while the game plays
+      {"--clock", "9223372036854775807"},
+      {"--clock", "-1"},
   };
   for (const auto& args : bad) {
     auto c = ParseCommandLine(args);

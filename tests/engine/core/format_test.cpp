@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace engine {
 namespace {
@@ -26,7 +27,12 @@ TEST(FormatGeneral, SingleShowsAtMostSevenDigits) {
       {100.0f, "100"},
       {1.5e10f, "1.5E+10"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.value), c.text) << c.value;
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatGeneral(c.value), c.text) << c.value;
+    std::string out = "x=";
+    AppendGeneral(out, c.value);
+    EXPECT_EQ(out, std::string("x=") + c.text) << "appended after what was there";
+  }
   EXPECT_EQ(FormatGeneral(std::numeric_limits<float>::infinity()), "Infinity");
   EXPECT_EQ(FormatGeneral(std::nanf("")), "NaN");
 }
@@ -37,13 +43,19 @@ TEST(FormatFixed, ExactBinaryValueDecidesAndHalvesRoundAway) {
     int decimals;
     const char* text;
   } cases[] = {
-      {2.5, 0, "3"},     {3.5, 0, "4"},       {-2.5, 0, "-3"},
-      {0.4, 0, "0"},     {-0.4, 0, "0"},      {999.5, 0, "1000"},
-      {999.4, 0, "999"}, {1.005, 2, "1.00"},  {1.125, 2, "1.13"},
-      {1.23, 2, "1.23"}, {10.5, 1, "10.5"},   {0.0, 2, "0.00"},
-      {0.05, 1, "0.1"},  {150.5, 1, "150.5"}, {1e20, 0, "100000000000000000000"},
+      {2.5, 0, "3"},     {3.5, 0, "4"},        {-2.5, 0, "-3"},
+      {0.4, 0, "0"},     {-0.4, 0, "0"},       {999.5, 0, "1000"},
+      {999.4, 0, "999"}, {1.005, 2, "1.00"},   {1.125, 2, "1.13"},
+      {1.23, 2, "1.23"}, {10.5, 1, "10.5"},    {0.0, 2, "0.00"},
+      {0.05, 1, "0.1"},  {150.5, 1, "150.5"},  {1e20, 0, "100000000000000000000"},
+      {0.05, 2, "0.05"}, {-0.05, 3, "-0.050"}, {1798148309.802, 3, "1798148309.802"},
   };
-  for (const auto& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value;
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text) << c.value;
+    std::string out = "x=";
+    AppendFixed(out, c.value, c.decimals);
+    EXPECT_EQ(out, std::string("x=") + c.text) << c.value;
+  }
 }
 
 TEST(Format, CompositePlaceholders) {
@@ -53,6 +65,8 @@ TEST(Format, CompositePlaceholders) {
             "LoadTable:<units> end !!! cnt:30");
   EXPECT_EQ(Format("{{0}} {0}", 7), "{0} 7");
   EXPECT_EQ(Format("{2} stays", 1), "{2} stays");
+  EXPECT_EQ(Format("a}b{0", 1), "a}b{0");
+  EXPECT_EQ(Format("{}{ 0}}}{0}", 1), "{}{ 0}}1");
   EXPECT_EQ(Format("表:{0} , 行:{1}", "shop", 4), "表:shop , 行:4");
   EXPECT_EQ(Format("+{0}", 2.6999998f), "+2.7");
 }

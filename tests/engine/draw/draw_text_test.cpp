@@ -71,6 +71,26 @@ TEST_F(DrawTest, WrappingBreaksAtSpacesAndTruncates) {
   EXPECT_EQ(renderer_.stats().glyphsDrawn, 6) << "two lines fit; the third is cut";
 }
 
+// A money label in the full notation ("1,234,567,890,123") is wider than its panel: with
+// bestFit the line is drawn smaller so it stays inside, instead of running over the coin beside it.
+TEST_F(DrawTest, BestFitShrinksALineWiderThanItsRectangle) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  Text* t = MakeText(MakeRect("Label", canvas, {60, 80}, {40, 30}), "aaaaaaaa", 20,
+                     TextAnchor::MiddleCenter);
+  t->horizontalOverflow = HorizontalWrapMode::Overflow;
+  Draw();
+  EXPECT_GT(CountNot(kBlack, 0, 0, 40, kH) + CountNot(kBlack, 80, 0, kW, kH), 0)
+      << "without bestFit the line runs past both sides";
+  t->bestFit = true;
+  Draw();
+  EXPECT_EQ(renderer_.stats().glyphsDrawn, 8);
+  EXPECT_GT(CountNot(kBlack, 40, 65, 80, 95), 0);
+  EXPECT_EQ(CountNot(kBlack, 0, 0, 40, kH) + CountNot(kBlack, 80, 0, kW, kH), 0);
+  t->SetText("ab");  // a line that fits keeps its size
+  Draw();
+  EXPECT_EQ(CountNot(kBlack, 0, 0, kW, kH), 2 * 10 * 14);
+}
+
 TEST_F(DrawTest, MarkupColoursRunsAndTagsDoNotShow) {
   GameObject* canvas = MakeCanvas("Canvas");
   auto* r = MakeRect("Float", canvas, {60, 80}, {100, 40})->AddComponent<RichText>();

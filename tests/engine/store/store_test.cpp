@@ -15,6 +15,7 @@
 
 #include "engine/core/debug.h"
 #include "tests/engine/store/raw_save.h"
+#include "tests/support/alloc_counter.h"
 #include "tests/support/temp_store.h"
 
 namespace engine {
@@ -253,6 +254,35 @@ TEST(Store, SettingTheSameValueMarksNothing) {
   s.SetInt("i", 2);
   s.SetInt("i", 3);
   EXPECT_EQ(s.DirtyCount(), 2u);  // each changed key once
+}
+
+// The analytics outbox grows by appending: in place, without a copy of the text before it.
+TEST(Store, AppendedTextGrowsInPlaceAndSurvivesReopen) {
+  ClockedSave save;
+  const std::string lines(300, 'y');
+  {
+    Store s;
+    ASSERT_TRUE(s.Open(save.Def()));
+    s.SetInt("k", 7);
+    s.AppendString("k", "ab");  // a key of another kind starts from ""
+    s.AppendString("k", "cd");
+    EXPECT_EQ(s.GetStringView("k"), "abcd");
+    EXPECT_TRUE(s.Save());
+    s.AppendString("k", "");
+    EXPECT_FALSE(s.HasPendingChanges()) << "nothing appended, nothing to write";
+    // emptied and filled again up to the room it had: no allocation
+    s.SetString("k", lines);
+    s.SetString("k", "");
+    const std::size_t before = test::AllocCount();
+    s.AppendString("k", std::string_view(lines).substr(0, 100));
+    s.AppendString("k", std::string_view(lines).substr(100));
+    EXPECT_EQ(test::AllocCount() - before, 0u);
+    EXPECT_EQ(s.GetStringView("k"), lines);
+    EXPECT_EQ(s.GetStringView("absent"), "");
+  }
+  Store s;
+  ASSERT_TRUE(s.Open(save.Def()));
+  EXPECT_EQ(s.GetString("k"), lines);
 }
 
 TEST(Store, SecondOpenOnTheSameSaveIsRefused) {
