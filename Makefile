@@ -113,10 +113,11 @@ balance: build
 
 # the soft-lock check: the autoplayer on 100 seeds x 2 game hours for every ad policy; fails on
 # any soft-lock or broken invariant (too long for the test suite: minutes)
+SOFTLOCK_POLICIES ?= none,offers,all
 softlocks: build
 	@scripts/install-deps --balance
-	@scripts/balance --seeds 100 --hours 2 --jobs $(BALANCE_JOBS) --bin $(BUILD)/pegstorm \
-	  --out $(BUILD)/softlocks
+	@scripts/balance --seeds 100 --hours 2 --policies $(SOFTLOCK_POLICIES) --jobs $(BALANCE_JOBS) \
+	  --bin $(BUILD)/pegstorm --out $(BUILD)/softlocks
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i

@@ -8,7 +8,12 @@
 //   - BM_Board/StepOnly and BM_Board/ViewOnly split that figure (the timer paused around the
 //     other part, which adds a little of its own).
 //   - BM_GameFrame: one whole game frame (Application::Frame of 0.02 s) for context.
+//   - BM_PegHits/AllPegsHitEveryFrame: the hit effect at its peak, every peg of the full board
+//     hit in every frame (its light tween restarted, its sparks played, its tick asked for), with
+//     the tween update; BM_PegHits/NoHits is that update alone. No allocation once warm.
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 #include "bench/support/alloc_counter.h"
 #include "bench/support/full_save.h"
@@ -24,6 +29,9 @@
 #include "engine/tween/tween.h"
 #include "framework/component_types.h"
 #include "framework/singleton.h"
+#include "pinball/view/floor_view.h"
+#include "pinball/view/pill_view.h"
+#include "pinball/view/piller_view_info.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
 #include "pinball/view/transmit_area_view.h"
@@ -128,6 +136,35 @@ void BM_GameFrame(benchmark::State& state) {
   Report(state, bench::AllocCount() - before, view);
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMicrosecond);
+
+// The pegs' hit effect at its peak: every peg on the full board hit in every 0.02 s frame (each
+// hit restarts the peg's light tween, plays its sparks and asks for the tick), then one tween
+// update. NoHits is the same board's tween update alone, for the difference.
+void BM_PegHits(benchmark::State& state, bool hit) {
+  int next = 1;
+  PinballView& view = StartAndWarm(next);
+  std::vector<PillerViewInfo*> pegs;
+  for (const auto& [fi, floor] : view.FloorViewDic)
+    for (const auto& [si, slot] : floor->PillViewDic)
+      if (slot->pillerViewInfo) pegs.push_back(slot->pillerViewInfo.get());
+  for (int warm = 0; warm < 50; ++warm) {  // the tween slots reach this peak before the timing
+    for (PillerViewInfo* p : pegs) p->PlayCollideFx();
+    engine::Tweens::Update(0.02f, 0.02f);
+  }
+  const auto before = bench::AllocCount();
+  for (auto _ : state) {
+    if (hit)
+      for (PillerViewInfo* p : pegs) p->PlayCollideFx();
+    engine::Tweens::Update(0.02f, 0.02f);
+  }
+  state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
+  state.counters["pegs"] = static_cast<double>(pegs.size());
+  if (hit)
+    state.counters["hits/s"] = benchmark::Counter(static_cast<double>(pegs.size()),
+                                                  benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK_CAPTURE(BM_PegHits, AllPegsHitEveryFrame, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PegHits, NoHits, false)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

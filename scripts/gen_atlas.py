@@ -8,8 +8,9 @@ room) with a clear border of PAD pixels round each, and the atlas is written wit
 level and no row filters: running this again on the same art writes the same bytes (the tests
 check it). A frame is named after its file ("art/board/sword.svg" is the sprite
 "Atlas/Board/sword"), 100 pixels a world unit. Its pivot is the middle, unless the file's viewBox
-puts the origin inside the picture (viewBox="-160 -176 320 320"): then the origin is the pivot,
-so a figure's feet or a joint can be drawn at (0, 0).
+starts elsewhere than at 0 0 and holds the origin, on its edge or inside (viewBox="-160 -176 320
+320", or "-80 -320 160 320" for a tree standing on its foot): then the origin is the pivot, so a
+figure's root, a tree's foot or a limb's joint can be drawn at (0, 0).
 
   python3 scripts/gen_atlas.py               every pack under art/
   python3 scripts/gen_atlas.py --out DIR     write the atlases into DIR instead of assets/Atlas
@@ -94,14 +95,14 @@ def rasterise(svg):
 
 
 def pivot_of(svg, w, h):
-    """The frame's pivot (0, 0 bottom-left): the viewBox's origin when it lies inside the
-    picture, else the middle."""
+    """The frame's pivot (0, 0 bottom-left): the viewBox's origin when the viewBox does not start
+    at 0 0 and holds it (edges included), else the middle."""
     with open(svg, encoding="utf-8") as f:
         m = re.search(r'viewBox="\s*([-\d.]+)[\s,]+([-\d.]+)[\s,]+([-\d.]+)[\s,]+([-\d.]+)',
                       f.read())
     if m:
         x0, y0, vw, vh = (float(v) for v in m.groups())
-        if x0 < 0 < x0 + vw and y0 < 0 < y0 + vh:
+        if (x0, y0) != (0, 0) and x0 <= 0 <= x0 + vw and y0 <= 0 <= y0 + vh:
             return [round(-x0 / vw, 4), round(1 + y0 / vh, 4)]
     return [0.5, 0.5]
 

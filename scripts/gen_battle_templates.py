@@ -31,6 +31,7 @@ the one its animator's state names (the animator itself moves nothing).
 import json
 import math
 import os
+import re
 import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -265,14 +266,24 @@ def sky(c_top, c_bottom, order=-20):
     return [box(WIDTH, TOP, c_bottom, order, (0, TOP / 2), style=linear(c_top))]
 
 
+def layer_middle(art, height):
+    """World height of the middle of a layer's picture. A layer is drawn `height` units tall
+    (y = height * 128 at LAYER_FOOT), but its file's viewBox may keep only the rows that show."""
+    with open(os.path.join(ROOT, "art", "battle", art + ".svg"), encoding="utf-8") as f:
+        m = re.search(r'viewBox="0 ([\d.]+) [\d.]+ ([\d.]+)"', f.read())
+    top, rows = float(m.group(1)), float(m.group(2))
+    return LAYER_FOOT + height - (top + rows / 2) / BACKDROP_PPU
+
+
 def layers(key, props, clouds=()):
     """The sprite layers of a world: art/battle/<key>_{far,near,ground}.svg, the props as
     (sprite, x, height in units, its file's height in units) and clouds as (x, y, width)."""
     b = BACKDROP_ORDER
     out = [sprite(f"Cloud{i}", "cloud", (x, y), BACKDROP * w / 2, b - 18)
            for i, (x, y, w) in enumerate(clouds)]
-    out += [sprite("Far", key + "_far", (0, LAYER_FOOT + FAR_H / 2), BACKDROP, b - 16),
-            sprite("Near", key + "_near", (0, LAYER_FOOT + NEAR_H / 2), BACKDROP, b - 14)]
+    out += [sprite("Far", key + "_far", (0, layer_middle(key + "_far", FAR_H)), BACKDROP, b - 16),
+            sprite("Near", key + "_near", (0, layer_middle(key + "_near", NEAR_H)), BACKDROP,
+                   b - 14)]
     out += [sprite(f"Prop{i}", art, (x, GROUND_Y - 0.05), BACKDROP * h / file_h, b - 12)
             for i, (art, x, h, file_h) in enumerate(props)]
     out.append(sprite("Ground", key + "_ground", (0, GROUND_H / 2), BACKDROP, b - 8))

@@ -3,6 +3,7 @@
 // floating texts.
 
 #include "battle/battle_mgr.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/rich_text.h"
 #include "framework/game_state_mgr.h"
 #include "framework/local_save.h"
@@ -50,6 +51,34 @@ TEST_F(WorldTest, AFreshInstallShowsTheForestAndABattleStateSwitchStartsTheBattl
   BattleMgr::Instance().Init();
   GameStateMgr::Instance().SwitchState(GameState::Battle);
   EXPECT_EQ(BattleMgr::Instance().state, BattleState::Game);
+}
+
+// Every world's trees and cacti stand on the feet line (1.25 above the world's root), neither
+// floating nor sunk into the ground: their pictures' pivots are their feet.
+TEST_F(WorldTest, EveryWorldsPropsStandOnTheGround) {
+  for (int world : {1, 2, 3}) {
+    Save().SetInt("SaveArriveWorld", world);
+    if (world == 1)
+      Build();
+    else
+      Restart();
+    engine::GameObject* root = Views().GetCurentBattlefieldView()->itemGo;
+    ASSERT_NE(root, nullptr);
+    engine::Transform* backdrop = root->transform().Find("Backdrop");
+    ASSERT_NE(backdrop, nullptr);
+    const float feet = root->transform().position().y + 1.25f;
+    int props = 0;
+    for (engine::Transform* t : backdrop->children()) {
+      if (t->gameObject().name().rfind("Prop", 0) != 0) continue;
+      auto* r = t->gameObject().GetComponent<engine::SpriteRenderer>();
+      ASSERT_TRUE(r && r->sprite) << t->gameObject().name();
+      const float bottom =
+          t->position().y - r->sprite->pivot.y * r->sprite->worldSize().y * t->lossyScale().y;
+      EXPECT_NEAR(bottom, feet, 0.1f) << "world " << world << ", " << t->gameObject().name();
+      ++props;
+    }
+    EXPECT_GE(props, 3) << "world " << world;
+  }
 }
 
 TEST_F(WorldTest, CompletingAWorldScrollsFourSecondsWithTheGateClosedForEveryone) {
