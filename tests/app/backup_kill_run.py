@@ -17,6 +17,7 @@ Prints one line per part; exits 1 on the first failure.
 """
 import os
 import random
+import shutil
 import sqlite3
 import subprocess
 import sys
@@ -51,8 +52,16 @@ def make_save(path, marker):
 
 def whole(path):
     """The marker of a whole save file (integrity ok, every filler row), else the fault."""
+    # Looked at in a copy, journal included: a read-only connection cannot replay a journal that
+    # a kill left without its index (SQLite then says "attempt to write a readonly database"),
+    # which the game, opening the file for writing, does.
+    look = tempfile.mkdtemp(prefix="pegstorm-whole-")
+    copy = os.path.join(look, "copy.db")
     try:
-        con = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=5)
+        shutil.copyfile(path, copy)
+        if os.path.exists(path + "-wal"):
+            shutil.copyfile(path + "-wal", copy + "-wal")
+        con = sqlite3.connect(copy, timeout=5)
         try:
             check = con.execute("PRAGMA integrity_check").fetchone()[0]
             if check != "ok":
@@ -61,8 +70,10 @@ def whole(path):
             marker = con.execute("SELECT svalue FROM kv WHERE key = 'Marker'").fetchone()
         finally:
             con.close()
-    except sqlite3.Error as e:
+    except (sqlite3.Error, OSError) as e:
         return None, str(e)
+    finally:
+        shutil.rmtree(look, ignore_errors=True)
     if n != ROWS or marker is None:
         return None, f"{n} filler rows of {ROWS}, marker {marker}"
     return marker[0], ""
