@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstddef>
 #include <utility>
 
 #include "ads/sdk_bundle.h"
@@ -199,8 +200,8 @@ void AdManager::SetInterstitialAdCount(int value) {
 void AdManager::LogAdCount(std::string_view name, int count) {
   if (std::find(adCountList.begin(), adCountList.end(), count) == adCountList.end()) return;
   char digits[12];
-  const std::string_view countText(digits,
-                                   std::to_chars(digits, digits + sizeof digits, count).ptr);
+  const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+  const std::string_view countText(digits, static_cast<std::size_t>(end - digits));
   SDKBundle::TrackSocialEvent({"ad_", name, "_Count_", countText});
 }
 

@@ -49,11 +49,6 @@ inline std::uint32_t OverPacked(std::uint32_t d, std::uint32_t s) {
   return s + ScalePacked(d, ia);
 }
 
-// Source-over of a premultiplied colour (0..255 a channel, r, g, b <= a) onto a pixel.
-inline std::uint32_t Over(std::uint32_t d, int r, int g, int b, int a) {
-  return OverPacked(d, PackRgba(r, g, b, a));
-}
-
 // The same colour over a run of pixels.
 inline void OverSpan(std::uint32_t* p, int n, int r, int g, int b, int a) {
   if (a >= 255) {
