@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -258,6 +259,11 @@ BoxShape BoxShape::Rect(engine::Rect r, float radius) {
 // Recording
 // ============================================================================================
 
+namespace {
+constexpr std::size_t kKeptSprites = 32;
+constexpr int kKeptSpriteArea = 4096;  // pixels: smaller sprites cost little to draw again
+}  // namespace
+
 struct DrawList::Command {
   enum Kind : std::uint8_t { kFill, kBox, kPolygon, kGlyph, kOutline };
   Kind kind = kFill;
@@ -277,17 +283,42 @@ struct DrawList::Command {
   const GlyphBitmap* glyph = nullptr;
   int left = 0, top = 0;
   Premul color;
+  int cached = -1;  // a kept sprite (sprites_) this box blends from, set by Bin
+};
+
+// What makes a box's pixels what they are: equal keys draw equal pixels. Compared byte by byte
+// (made with every byte zeroed first, so the padding compares too).
+struct SpriteKey {
+  const MipImage* image;
+  float src[4], tint[4], map[6], size[5];
+  int level, clip[4];
+  std::uint8_t hard, flipX, flipY, fill;
+  float fillAmount;
+  int fillMethod, fillOrigin, fillClockwise;
+};
+
+struct DrawList::CachedSprite {
+  SpriteKey key;
+  std::vector<std::uint32_t>
+      pixels;              // the box's own pixels over clear, rows of its clip, top first
+  bool drawn = false;      // pixels hold the box (else: seen once, waiting)
+  std::uint64_t seen = 0;  // the last frame it was asked for
 };
 
 DrawList::DrawList() {
   cmds_.reserve(1024);
   points_.reserve(1024);
+  sprites_.reserve(kKeptSprites);
 }
 DrawList::~DrawList() = default;
 
 void DrawList::Clear() {
   cmds_.clear();
   points_.clear();
+}
+
+void DrawList::ForgetSprites() {
+  for (CachedSprite& e : sprites_) e.drawn = false, e.seen = 0;
 }
 
 std::size_t DrawList::size() const {
@@ -746,6 +777,19 @@ void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
                    Scratch& scratch) const {
   const ClipRect c = cmd.clip.Intersect(band);
   if (c.Empty()) return;
+  if (cmd.cached >= 0) {  // a kept sprite: its pixels over the picture's
+    const CachedSprite& k = sprites_[static_cast<std::size_t>(cmd.cached)];
+    const int w = cmd.clip.x1 - cmd.clip.x0;
+    for (int y = c.y0; y < c.y1; ++y) {
+      const std::uint32_t* src = k.pixels.data() +
+                                 static_cast<std::size_t>(cmd.clip.y1 - 1 - y) * w +
+                                 (c.x0 - cmd.clip.x0);
+      std::uint32_t* row = out.Row(y) + c.x0;
+      for (int i = 0, n = c.x1 - c.x0; i < n; ++i)
+        row[i] = src[i] + ScalePacked(row[i], 255 - (src[i] >> 24));
+    }
+    return;
+  }
   switch (cmd.kind) {
     case Command::kFill:
       for (int y = c.y0; y < c.y1; ++y) std::fill(out.Row(y) + c.x0, out.Row(y) + c.x1, cmd.value);
@@ -802,6 +846,7 @@ int DrawList::Bin(int width, int height, int rows) {
   for (auto& b : bins_) b.clear();  // keeps the memory: binning allocates nothing once warm
   binRows_ = rows;
   binWidth_ = width;
+  CacheSprites(width, height);
   for (std::size_t i = 0; i < cmds_.size(); ++i) {
     const ClipRect& c = cmds_[i].clip;
     const int b0 = std::max(0, c.y0 / rows), b1 = std::min(count - 1, (c.y1 - 1) / rows);
@@ -813,6 +858,81 @@ int DrawList::Bin(int width, int height, int rows) {
     }
   }
   return count;
+}
+
+// A sprite asked for with the same key two frames running is drawn into `capture_` (cleared
+// under it: a pixel over clear is the box's own premultiplied value, 0 where it leaves the
+// picture alone) and kept; while the key holds, the box blends those values, which is what
+// drawing it gives. A moving sprite never matches and is drawn as usual, costing nothing more.
+void DrawList::CacheSprites(int width, int height) {
+  ++frame_;
+  for (Command& cmd : cmds_) {
+    cmd.cached = -1;
+    const ClipRect& c = cmd.clip;
+    if (cmd.kind != Command::kBox || cmd.paint.kind != PaintKind::Texture ||
+        (c.x1 - c.x0) * (c.y1 - c.y0) < kKeptSpriteArea || c.x0 < 0 || c.y0 < 0 || c.x1 > width ||
+        c.y1 > height)
+      continue;
+    SpriteKey key;
+    std::memset(&key, 0, sizeof key);
+    const Paint& p = cmd.paint;
+    key.image = p.image;
+    const float src[4] = {p.src.x, p.src.y, p.src.width, p.src.height};
+    const float tint[4] = {p.color.r, p.color.g, p.color.b, p.color.a};
+    const float map[6] = {cmd.l0.x, cmd.l0.y, cmd.lx.x, cmd.lx.y, cmd.ly.x, cmd.ly.y};
+    const float size[5] = {cmd.hx, cmd.hy, cmd.radius, cmd.soft, cmd.margin};
+    std::memcpy(key.src, src, sizeof src);
+    std::memcpy(key.tint, tint, sizeof tint);
+    std::memcpy(key.map, map, sizeof map);
+    std::memcpy(key.size, size, sizeof size);
+    key.level = cmd.level;
+    key.clip[0] = c.x0, key.clip[1] = c.y0, key.clip[2] = c.x1, key.clip[3] = c.y1;
+    key.hard = cmd.hard;
+    key.flipX = p.flipX, key.flipY = p.flipY, key.fill = p.fill.active;
+    key.fillAmount = p.fill.amount;
+    key.fillMethod = p.fill.method, key.fillOrigin = p.fill.origin;
+    key.fillClockwise = p.fill.clockwise;
+    std::size_t slot = sprites_.size(), stale = sprites_.size();
+    for (std::size_t k = 0; k < sprites_.size(); ++k) {
+      if (std::memcmp(&sprites_[k].key, &key, sizeof key) == 0 && sprites_[k].seen != frame_) {
+        slot = k;
+        break;
+      }
+      if (sprites_[k].seen + 1 < frame_) stale = k;  // not asked for since the frame before last
+    }
+    if (slot == sprites_.size()) {  // first sight: remember it, draw it as usual
+      if (stale < sprites_.size())
+        slot = stale;
+      else if (sprites_.size() < kKeptSprites)
+        sprites_.emplace_back();
+      else
+        continue;
+      CachedSprite& e = sprites_[slot];
+      e.key = key;
+      e.drawn = false;
+      e.seen = frame_;
+      continue;
+    }
+    CachedSprite& e = sprites_[slot];
+    const bool again = e.seen + 1 == frame_;
+    e.seen = frame_;
+    if (!again) e.drawn = false;  // kept pixels serve consecutive frames only
+    if (!e.drawn) {
+      if (!again) continue;
+      // the second frame running: draw it into the capture, cleared under it, and keep it
+      capture_.Resize(width, height);
+      for (int y = c.y0; y < c.y1; ++y)
+        std::fill(capture_.Row(y) + c.x0, capture_.Row(y) + c.x1, 0u);
+      RunBox(cmd, c, capture_);
+      const int w = c.x1 - c.x0;
+      e.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(c.y1 - c.y0));
+      for (int y = c.y0; y < c.y1; ++y)
+        std::copy(capture_.Row(y) + c.x0, capture_.Row(y) + c.x1,
+                  e.pixels.data() + static_cast<std::size_t>(c.y1 - 1 - y) * w);
+      e.drawn = true;
+    }
+    cmd.cached = static_cast<int>(slot);
+  }
 }
 
 void DrawList::ExecuteBand(PixelBuffer& out, int band, Scratch& scratch) const {

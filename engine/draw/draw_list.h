@@ -110,6 +110,8 @@ class DrawList {
   ~DrawList();
   void Clear();
   std::size_t size() const;
+  // Forgets the sprites kept from earlier frames (their images are about to change or go).
+  void ForgetSprites();
 
   // An opaque fill of `clip` with a pixel value.
   void Fill(const ClipRect& clip, std::uint32_t value);
@@ -137,7 +139,9 @@ class DrawList {
   // count. ExecuteBand then draws one band (rows [band * rows, (band + 1) * rows)) as Execute
   // would: bands share nothing, so they may be drawn on several threads at once, and a band small
   // enough to stay in the processor's cache is drawn faster than the whole picture in one pass.
-  // Valid until the next change to the list.
+  // Valid until the next change to the list. A large sprite drawn the same (same image, place,
+  // size, tint and clip) as in the frame before is kept: drawn once into a picture of its own, then
+  // blended from there while it stays (the same values, so the same picture).
   int Bin(int width, int height, int rows);
   void ExecuteBand(PixelBuffer& out, int band, Scratch& scratch) const;
 
@@ -156,6 +160,13 @@ class DrawList {
   std::vector<Vector2> points_;
   std::vector<std::vector<std::uint32_t>> bins_;  // per band, the commands it draws, in order
   int binRows_ = 0, binWidth_ = 0;
+  // Large sprites that stay where they are (a backdrop's layers, a panel) are drawn once into a
+  // picture of their own and then only blended in, frame after frame (see Bin).
+  struct CachedSprite;
+  std::vector<CachedSprite> sprites_;
+  PixelBuffer capture_;  // where a sprite is drawn to be kept, over a clear picture
+  std::uint64_t frame_ = 0;
+  void CacheSprites(int width, int height);
 };
 
 }  // namespace engine::draw

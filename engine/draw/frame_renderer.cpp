@@ -1264,6 +1264,7 @@ std::size_t FrameRenderer::totalGlyphsRasterized() const {
   return impl_->totalGlyphs;
 }
 void FrameRenderer::ClearCaches() {
+  impl_->list.ForgetSprites();  // they point into the images
   impl_->images.clear();
   impl_->glyphs.clear();
   impl_->metrics.clear();

@@ -1,8 +1,9 @@
 // Reference scenes: small pictures of what the renderer's looks must come out as (anti-aliased
 // edges, gradients, a rounded panel with its soft shadow, a sprite scaled up, down and turned,
-// text blended over a ramp, with an outline), each compared pixel by pixel with a committed PNG within a small
-// tolerance. And the properties a picture cannot show by eye: bands drawn on several threads give
-// the very same picture, and a sprite's transparent texels never darken what it is drawn on.
+// text blended over a ramp, with an outline), each compared pixel by pixel with a committed PNG
+// within a small tolerance. And the properties a picture cannot show by eye: bands drawn on several
+// threads give the very same picture, and a sprite's transparent texels never darken what it is
+// drawn on.
 //
 // After a deliberate change to the look, write the references again and look at them:
 //   PEGSTORM_UPDATE_REFERENCES=1 build/engine/engine_draw_tests --gtest_filter='DrawReference*'
@@ -292,6 +293,36 @@ TEST_F(DrawReference, BandsOnSeveralThreadsDrawTheSamePicture) {
   int differ = 0;
   for (std::size_t i = 0; i < one.pixels.size(); ++i) differ += one.pixels[i] != four.pixels[i];
   EXPECT_EQ(differ, 0);
+}
+
+// Large sprites that stay put are kept from one frame to the next and blended from there: the
+// frames that blend them, and a frame after one moves, give the very picture a fresh renderer
+// draws (on one thread and on four).
+TEST_F(DrawReference, KeptSpritesDrawTheSamePictureAsDrawnAnew) {
+  WorldCamera();
+  Shape(MeshShape::Circle, {0, 0, 0}, {6, 6}, {0.2f, 0.8f, 0.4f, 1});
+  GameObject* canvas = MakeCanvas("Canvas");
+  Image* big = Panel(canvas, {44, 50}, {80, 80}, {1, 1, 1, 0.9f});  // 16 texels drawn 5 times over
+  big->SetSprite(BallSprite());
+  Image* turned = Panel(canvas, {60, 40}, {70, 70}, {0.6f, 0.8f, 1, 1});
+  turned->SetSprite(BallSprite());
+  turned->transform().SetEulerAngles({0, 0, 30});
+  for (int threads : {1, 4}) {
+    FrameRenderer kept(&blobs_);
+    kept.SetThreads(threads);
+    PixelBuffer frame;
+    for (int i = 0; i < 3; ++i) kept.Render(frame);  // the third blends what the second kept
+    PixelBuffer fresh = DrawWith(blobs_);
+    EXPECT_EQ(frame.pixels, fresh.pixels) << "a still frame on " << threads << " threads";
+    big->gameObject().GetComponent<RectTransform>()->SetAnchoredPosition(
+        {-3.5f, 2.25f});  // it moves
+    kept.Render(frame);
+    fresh = DrawWith(blobs_);
+    EXPECT_EQ(frame.pixels, fresh.pixels) << "the frame it moved on " << threads << " threads";
+    for (int i = 0; i < 2; ++i) kept.Render(frame);  // still again: kept anew
+    EXPECT_EQ(frame.pixels, fresh.pixels) << "still again on " << threads << " threads";
+    big->gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({-4, 2});
+  }
 }
 
 }  // namespace
