@@ -4,13 +4,16 @@
 // each animation frame runs Application::Frame with the wall time since the last one (a stall
 // clamped to kMaxFrameTime), the software renderer draws into a PixelBuffer in the draw step and
 // the page blits it into the canvas. Pointer samples (mouse and touch, from shell.html) go to
-// EventSystem::InjectPointer. After a frame whose commit wrote the save, the save is checkpointed
-// into its one file and the folder written back to IndexedDB, one write at a time and at most
-// every kSyncInterval; hiding or leaving the page writes at once.
+// EventSystem::InjectPointer; Esc and P (key presses, not a held key's repeats) go to
+// EventSystem::InjectKey, and the page's focus (shown and the window focused) to InjectFocus. After
+// a frame whose commit wrote the save, the save is checkpointed into its one file and the folder
+// written back to IndexedDB, one write at a time and at most every kSyncInterval; hiding or leaving
+// the page writes at once.
 //
 // Node: `node pegstorm.js --seconds 60 --seed 1 --autobuy [--trace FILE]` runs web_run.cpp's
 // headless run, as pegstorm_webrun does natively.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdio>
 #include <cstring>
@@ -24,6 +27,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/debug.h"
 #include "engine/core/resources.h"
+#include "engine/core/time.h"
 #include "engine/draw/frame_renderer.h"
 #include "engine/render/camera.h"
 #include "engine/render/screen.h"
@@ -52,6 +56,9 @@ struct Page {
   bool syncing = false;             // a write to IndexedDB is under way
   std::uint64_t syncedCommits = 0;  // the store's commit count that the last write holds
   int syncsDone = 0;
+  bool shown = true;          // the page is visible (not a background tab, not minimised)
+  bool windowFocused = true;  // the browser window has the keyboard focus
+  bool focusGiven = true;     // the focus the game was last given
 };
 Page* page = nullptr;
 
@@ -127,6 +134,39 @@ engine::GameObject* FindAnywhere(std::string_view path) {
   return nullptr;
 }
 
+// Esc and P pause and play on, as in the desktop window. P with Ctrl, Alt or Meta is the browser's
+// (printing); the browser's own use of Esc (leaving full screen) is left to it.
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* e, void*) {
+  if (e->repeat) return EM_FALSE;
+  const std::string_view key = e->key;
+  if (key == "Escape") {
+    engine::EventSystem::InjectKey(engine::KeyCode::Escape);
+  } else if ((key == "p" || key == "P") && !e->ctrlKey && !e->altKey && !e->metaKey) {
+    engine::EventSystem::InjectKey(engine::KeyCode::P);
+  }
+  return EM_FALSE;
+}
+
+// The game has the focus while the page is shown and its window focused.
+void GiveFocus() {
+  const bool focused = page->shown && page->windowFocused;
+  if (focused == page->focusGiven) return;
+  page->focusGiven = focused;
+  engine::EventSystem::InjectFocus(focused);
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  page->shown = !e->hidden;
+  GiveFocus();
+  return EM_FALSE;
+}
+
+EM_BOOL OnWindowFocus(int type, const EmscriptenFocusEvent*, void*) {
+  page->windowFocused = type == EMSCRIPTEN_EVENT_FOCUS;
+  GiveFocus();
+  return EM_FALSE;
+}
+
 }  // namespace
 
 extern "C" {
@@ -162,6 +202,10 @@ EMSCRIPTEN_KEEPALIVE void pegstorm_web_start() {
   pegstorm::web::StartAudio();
   static pegstorm::web::WebAudioBackend audio(engine::Resources::Root().string() + "/Sound");
   engine::Audio::SetBackend(&audio);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnKeyDown);
+  emscripten_set_visibilitychange_callback(nullptr, false, OnVisibility);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnWindowFocus);
+  emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false, OnWindowFocus);
   page->lastFrame = emscripten_get_now();
   emscripten_set_main_loop(PageFrame, 0, false);
 }
@@ -229,6 +273,11 @@ EMSCRIPTEN_KEEPALIVE float pegstorm_web_located_y() {
 // 1 once the page's audio runs (after the first gesture).
 EMSCRIPTEN_KEEPALIVE int pegstorm_web_audio_running() {
   return pegstorm::web::AudioRunning() ? 1 : 0;
+}
+
+// The game clock's time scale (0 while paused; tests check the pause keys through it).
+EMSCRIPTEN_KEEPALIVE float pegstorm_web_time_scale() {
+  return engine::Time::TimeScale();
 }
 
 // Keys in the save (tests compare it across a reload).

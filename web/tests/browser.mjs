@@ -1,6 +1,7 @@
 // The page in headless Chromium (the system's chromium, driven by Playwright): it loads from the
 // file system, draws the board, keeps its save across a reload, and a click on the pillar button
-// buys a pillar that the reload keeps. Prints the page's frame time and writes a screenshot.
+// buys a pillar that the reload keeps, and Esc / P pause and play on. Prints the page's frame time
+// and writes a screenshot.
 //
 //   node --test web/tests/browser.mjs   with PEGSTORM_WEB_PAGE=build-web/index.html
 //   (PEGSTORM_CHROMIUM: the browser to drive; default: chromium on PATH)
@@ -157,4 +158,28 @@ test('a click on the pillar button buys a pillar, and a reload keeps it', async 
   await page.reload();
   await open(2);
   assert.equal(await storeInt('BuyPollCount'), now);
+});
+
+test('Esc pauses and P plays on; a held key does not toggle again', async () => {
+  const timeScale = () => page.evaluate(() => Module._pegstorm_web_time_scale());
+  const frames = () => page.evaluate(() => Module.pegstormStats.frames);
+  const waitFrames = async (n) => {
+    const from = await frames();
+    await page.waitForFunction((f) => Module.pegstormStats.frames >= f, from + n,
+                               { timeout: 10_000, polling: 20 });
+  };
+  const playing = await timeScale();
+  assert.ok(playing > 0, 'the game plays before the key');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => Module._pegstorm_web_time_scale() === 0, null,
+                             { timeout: 10_000, polling: 20 });
+  await page.keyboard.down('p');
+  await page.waitForFunction(() => Module._pegstorm_web_time_scale() > 0, null,
+                             { timeout: 10_000, polling: 20 });
+  await waitFrames(3);
+  await page.keyboard.down('p');  // held: the browser's repeat
+  await waitFrames(3);
+  await page.keyboard.up('p');
+  assert.equal(await timeScale(), playing, 'the repeat left the game playing');
+  assert.deepEqual(consoleErrors, []);
 });
