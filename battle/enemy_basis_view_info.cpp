@@ -351,7 +351,12 @@ void EnemyBasisViewInfo::Clear() {
 // ---------------------------------------------------------------- display
 
 void EnemyBasisViewInfo::RefreshUi() {
-  if (txtHp) txtHp->SetText(ToolMgr::Instance().ACNum(m_curHp, false, 3));
+  // Hit points may be fractional: the label rounds up, so a living enemy never reads 0 (0.3 points
+  // left showed "0").
+  if (txtHp) {
+    const double shown = m_curHp > 0 ? std::ceil(static_cast<double>(m_curHp)) : 0.0;
+    txtHp->SetText(ToolMgr::Instance().ACNum(shown, false, 3));
+  }
   if (imgHpProgress) imgHpProgress->SetFillAmount(hp > 0 ? m_curHp / hp : 0.0f);
 }
 

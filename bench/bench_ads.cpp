@@ -5,15 +5,12 @@
 // with events does. The allocations per event count everything, the commit and the flush
 // included; the goal is none.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "ads/sdk_bundle.h"
 #include "bench/support/alloc_counter.h"
+#include "bench/support/bench_dir.h"
 #include "engine/core/debug.h"
 #include "engine/store/store.h"
 #include "framework/singleton.h"
@@ -24,22 +21,17 @@ using namespace pegstorm;
 
 // A fresh save in a temporary folder for one benchmark, removed afterwards.
 struct BenchSave {
-  std::filesystem::path dir;
+  bench::BenchDir dir;  // removed after the save is closed (members go after the destructor)
   BenchSave() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pegstorm-bench-XXXXXX";
-    if (::mkdtemp(tmpl.data())) dir = tmpl;
     engine::Debug::SetEchoToStderr(false);
     engine::StoreDef def;
-    def.path = dir / "save.db";
+    def.path = dir.path / "save.db";
     def.commitInterval = 0;
     engine::Store::OpenActive(def);
   }
   ~BenchSave() {
     engine::Store::CloseActive();
     SingletonRegistry::DestroyAll();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
 };
 

@@ -9,7 +9,6 @@
 //   BM_ExportFullSave         --export of that save, with a game playing on it (a copy through a
 //                             connection of its own, checked, synced and renamed into place).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench/support/bench_dir.h"
 #include "bench/support/full_game.h"
 #include "engine/app/application.h"
 #include "engine/core/debug.h"
@@ -24,18 +24,7 @@
 
 namespace {
 
-struct BenchDir {
-  std::filesystem::path path;
-  BenchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pegstorm-bench-XXXXXX";
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
+using bench::BenchDir;
 
 // The full game on a save file with the game's backups (3, a few pages a frame).
 pegstorm::PinballView& StartOnFile(const BenchDir& dir) {

@@ -5,7 +5,6 @@
 // printed after the table.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,32 +16,14 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/bench_dir.h"
 #include "bench/support/summary_reporter.h"
 #include "engine/core/debug.h"
 #include "engine/store/store.h"
 
 namespace {
 
-// One temporary folder for the whole run, removed at exit.
-struct BenchDir {
-  std::filesystem::path path;
-  BenchDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string tmpl = std::string(base && *base ? base : "/tmp") + "/pegstorm-bench-XXXXXX";
-    if (::mkdtemp(tmpl.data())) path = tmpl;
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  std::filesystem::path Fresh(const std::string& name) const {
-    std::error_code ec;
-    for (const char* s : {"", "-wal", "-shm", "-journal", ".lock"}) {
-      std::filesystem::remove(path / (name + s), ec);
-    }
-    return path / name;
-  }
-};
+using bench::BenchDir;
 BenchDir g_dir;
 
 std::vector<std::string> Keys(int n) {

@@ -9,7 +9,8 @@ the layout: edit them and run the script again (the files are committed).
 
 The board fills the middle of the lower half, between a margin of about 150 units on the left
 and the attack balls' pipeline on the right, so the purchase buttons stand in the two bottom
-corners and the upgrade drawer's tab peeks in at the left edge above them.
+corners and the upgrade drawer's tab peeks in at the left edge above them (the free pillar's
+badge goes under its button, clear of the tab).
 """
 import json
 import os
@@ -130,7 +131,8 @@ def purchase_bar():
                 icon("imgCoin", "coin", 30, (-52, 0)),
             ]),
         ]),
-        node("imgAd", [rect((130, 78), (0, 128)), image("button", RED, raycast=True), button()], [
+        # the free pillar's badge, under the button: above it, it lay over the drawer's tab
+        node("imgAd", [rect((130, 78), (0, -122)), image("button", RED, raycast=True), button()], [
             icon("imgVideo", "video", 44, (-34, 0)),
             label("txtFree", "Free", 26, (70, 34), (22, 0)),
         ]),

@@ -2,16 +2,6 @@
 
 namespace engine {
 
-Vector2 Vector2::Normalized() const {
-  float m = Magnitude();
-  return m > 1e-5f ? *this / m : Vector2{};
-}
-
-Vector3 Vector3::Normalized() const {
-  float m = Magnitude();
-  return m > 1e-5f ? *this / m : Vector3{};
-}
-
 Vector3 Vector3::MoveTowards(Vector3 from, Vector3 to, float maxDelta) {
   Vector3 d = to - from;
   float dist = d.Magnitude();
@@ -108,24 +98,6 @@ Vector3 Quaternion::EulerAngles() const {
     zr = std::atan2(2 * (x * y + w * z), 1 - 2 * (x * x + z * z));
   }
   return {Wrap360(xr * math::kRad2Deg), Wrap360(yr * math::kRad2Deg), Wrap360(zr * math::kRad2Deg)};
-}
-
-Quaternion Quaternion::Normalized() const {
-  float m = std::sqrt(x * x + y * y + z * z + w * w);
-  if (m < 1e-8f) return identity();
-  return {x / m, y / m, z / m, w / m};
-}
-
-Quaternion Quaternion::operator*(Quaternion o) const {
-  return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-          w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vector3 Quaternion::operator*(Vector3 v) const {
-  // v' = v + 2w(q x v) + 2 q x (q x v)
-  Vector3 q{x, y, z};
-  Vector3 t = Vector3::Cross(q, v) * 2.0f;
-  return v + t * w + Vector3::Cross(q, t);
 }
 
 }  // namespace engine

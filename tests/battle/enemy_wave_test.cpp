@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/anim/animator.h"
+#include "engine/ui/text.h"
 #include "framework/local_save.h"
 #include "tests/battle/battle_fixture.h"
 
@@ -139,6 +140,23 @@ TEST_F(WaveTest, AHitOfElevenKillsAnElevenPointEnemyPaysOnceAndFreesTheSeatThree
   EXPECT_EQ(OnSeat(1), nullptr);
   EXPECT_EQ(Enemies().beatenCount, 1);
   EXPECT_EQ(World(), 1) << "one enemy still to come";
+}
+
+TEST_F(WaveTest, TheHitPointLabelRoundsUpSoALivingEnemyNeverReadsZero) {
+  Build();
+  Run(3.02f);
+  EnemyBasisViewInfo& e = *OnSeat(1);  // world 1: eleven points
+  ASSERT_NE(e.txtHp, nullptr);
+  EXPECT_EQ(e.txtHp->text(), "11");
+  struct Case {
+    float hit;
+    const char* text;
+  } cases[] = {{0.5f, "11"}, {0.25f, "11"}, {9.5f, "1"}, {0.45f, "1"}};  // 10.5, 10.25, 0.75, 0.3
+  for (const auto& c : cases) {
+    e.Hit(c.hit);
+    ASSERT_GT(e.curHp(), 0);
+    EXPECT_EQ(e.txtHp->text(), c.text) << e.curHp();
+  }
 }
 
 TEST_F(WaveTest, WhenTheFrontEnemyIsRemovedTheOthersMoveUp) {

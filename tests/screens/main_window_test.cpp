@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/render/camera.h"
 #include "engine/tween/tween.h"
@@ -248,6 +249,45 @@ TEST_F(MainWindowTest, AdvertisementPillarNeedsStepEightAShortPurseASpareSlotAnd
   EXPECT_TRUE(AdMgr::Instance().isShowAdCreactPill);
   Money().SetMoney(0);  // the board's first kills may have paid for a pillar meanwhile
   EXPECT_TRUE(Shown(ad));
+}
+
+TEST_F(MainWindowTest, TheFreePillarBadgeCoversNoButtonOfTheMainWindow) {
+  StartGame();
+  Press("MainBottom/btn Pillars/imgBG");  // the free first pillar: the next one costs
+  SetStep(TutorialType::BuyUpdataOne);    // the drawer's tab shows from here
+  Money().SetMoney(0);                    // and the badge with an empty purse
+  engine::GameObject* badge = UnderMain("MainBottom/btn Pillars/imgAd");
+  engine::GameObject* tab = UnderMain("Reinforced panel/imgBG");
+  ASSERT_TRUE(Shown(badge));
+  ASSERT_TRUE(Shown(tab));
+  struct Box {
+    float x0, y0, x1, y1;
+  };
+  const auto box = [](const engine::GameObject& go) {
+    engine::Vector3 c[4];
+    go.GetComponent<engine::RectTransform>()->GetWorldCorners(c);
+    Box b{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const engine::Vector3& p : c) {
+      b = {std::min(b.x0, p.x), std::min(b.y0, p.y), std::max(b.x1, p.x), std::max(b.y1, p.y)};
+    }
+    return b;
+  };
+  const auto overlap = [](const Box& a, const Box& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+  };
+  const Box b = box(*badge);
+  EXPECT_FALSE(overlap(b, box(*tab))) << "the drawer's tab";
+  std::vector<engine::Button*> buttons;
+  Main().gameObject().GetComponentsInChildren<engine::Button>(buttons);
+  int others = 0;
+  for (engine::Button* button : buttons) {
+    engine::GameObject& go = button->gameObject();
+    if (&go == badge || !Shown(&go)) continue;
+    ++others;
+    EXPECT_FALSE(overlap(b, box(go)))
+        << go.name() << " under " << go.transform().parent()->gameObject().name();
+  }
+  EXPECT_GE(others, 3);  // at least the two purchases and the tab were looked at
 }
 
 TEST_F(MainWindowTest, FullSlotsShowTheTipForASecondAndBuyNothing) {
