@@ -2,7 +2,8 @@
 //   - BM_GameDraw/W/H/threads: the draw of one frame of the whole game (the board at its peak: the
 //     full save's nine floors with a pillar in every slot and 300 balls in play, with whatever
 //     battlefield and windows the game shows), after 12 s of play; only Render is timed. Targets:
-//     540 x 960 <= 4 ms on one thread; 1080 x 1920 <= 8 ms, on several threads if need be.
+//     540 x 960 <= 4 ms on one thread; 1080 x 1920 <= 8 ms, on several threads if need be. A
+//     game frame is stepped between draws (not timed).
 //   - BM_Frame300Shapes50Texts: 300 board shapes (balls, pillars, walls) seen through an
 //     orthographic camera and 50 interface texts over them at 540 x 960, drawn with the system
 //     fonts.
@@ -153,12 +154,25 @@ void BM_GameDraw(benchmark::State& state) {
   if (const char* dir = std::getenv("PEGSTORM_BENCH_SHOT"))
     WritePng(picture,
              std::string(dir) + "/game-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
-  const auto before = bench::AllocCount();
+  // Each measured draw follows a game frame, as in play: balls, trails, texts and the battle
+  // move between draws, so nothing kept from the frame before is drawn for free. Only the draw
+  // is timed, and only its allocations counted.
+  std::size_t allocs = 0;
   for (auto _ : state) {
+    // the board now and then loses most of its balls at once (the hero falls, a world is
+    // cleared): play on, untimed, until it is back at its peak
+    int frames = 0;
+    do bench::PeakFrame(view, next);
+    while (view.ballViewInfos.size() + 10 < bench::kPeakBalls && ++frames < 300);
+    const auto before = bench::AllocCount();
+    const auto t0 = std::chrono::steady_clock::now();
     renderer.Render(picture);
     benchmark::DoNotOptimize(picture.pixels.data());
+    const auto t1 = std::chrono::steady_clock::now();
+    allocs += bench::AllocCount() - before;
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
-  state.counters["allocs/iter"] = bench::PerIteration(state, bench::AllocCount() - before);
+  state.counters["allocs/iter"] = bench::PerIteration(state, allocs);
   state.counters["commands"] = static_cast<double>(renderer.stats().commands);
   state.counters["glyphsRasterized"] = renderer.stats().glyphsRasterized;
   state.counters["balls"] = static_cast<double>(view.ballViewInfos.size());
@@ -172,8 +186,9 @@ BENCHMARK(BM_GameDraw)
     ->Args({1080, 1920, 1})
     ->Args({1080, 1920, 2})
     ->Args({1080, 1920, 4})
+    ->Args({1080, 1920, 8})
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 }  // namespace
 
