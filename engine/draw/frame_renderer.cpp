@@ -1225,9 +1225,11 @@ struct FrameRenderer::Impl {
   // The recorded frame into the picture, in tiles: one after the other, or shared by the pool's
   // threads, taken in turn so that a busy part of the screen does not hold one thread while the
   // others wait. The tiles are the same whatever the thread count, and a pixel's value depends
-  // only on the commands of its tile, so the picture is too.
-  static constexpr int kTileRows = 32;  // 32 x 64 pixels stay in a core's cache
-  static constexpr int kTileCols = 64;
+  // only on the commands of its tile, so the picture is too. Bands of rows the picture's width
+  // measured faster than narrower tiles on the busy board (a command costs something to set up in
+  // every tile it crosses, and balls and texts change most tiles there every frame anyway).
+  static constexpr int kTileRows = 32;  // 32 rows of 1080 pixels stay in a core's cache
+  static constexpr int kTileCols = 0;   // the whole width
   void Execute(PixelBuffer& buffer) {
     const int tiles = list.Bin(buffer.width, buffer.height, kTileRows, kTileCols);
     if (!pool) {
