@@ -291,6 +291,7 @@ struct SpriteKey {
   std::uint8_t hard, flipX, flipY, fill;
   float fillAmount;
   int fillMethod, fillOrigin, fillClockwise;
+  float flash;
 };
 
 struct DrawList::CachedSprite {
@@ -506,7 +507,8 @@ struct BoxRaster {
   // gradients
   Vector2 gdir{};
   Rgba8 solid{};
-  bool whiteTint = false;
+  bool whiteTint = false;                  // texels drawn as they are: a white tint and no flash
+  int flash = 0;                           // 0..255 of the way to white
   float covScale = 1;                      // pixels of fade per local unit of distance, over `soft`
   float invW = 1, invH = 1;                // 1 / the box's full width and height
   float tx0 = 0, kx = 0, ty0 = 0, ky = 0;  // texel = t0 + local * k on each axis
@@ -553,8 +555,12 @@ struct BoxRaster {
         const Texel t = Sample(*img, tx0 + u * kx, ty0 + v * ky, minX, maxX, minY, maxY);
         if (t.a == 0 && t.r == 0 && t.g == 0 && t.b == 0) return {0, 0, 0, 0};
         if (whiteTint) return {t.r, t.g, t.b, t.a};
-        return {Div255(t.r * solid.r), Div255(t.g * solid.g), Div255(t.b * solid.b),
-                Div255(t.a * solid.a)};
+        const Rgba8 c{Div255(t.r * solid.r), Div255(t.g * solid.g), Div255(t.b * solid.b),
+                      Div255(t.a * solid.a)};
+        if (flash == 0) return c;
+        // premultiplied white of the texel's alpha is (a, a, a, a)
+        return {c.r + Div255((c.a - c.r) * flash), c.g + Div255((c.a - c.g) * flash),
+                c.b + Div255((c.a - c.b) * flash), c.a};
       }
     }
     return solid;
@@ -594,9 +600,14 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
     if ((p00 | p10 | p01 | p11) == 0) continue;  // the clear parts of a sprite
     std::uint32_t m = Bilinear(p00, p10, p01, p11, static_cast<std::uint32_t>(wx),
                                static_cast<std::uint32_t>(wy));
-    if (!br.whiteTint)
-      m = PackRgba(Div255(ChannelR(m) * tint.r), Div255(ChannelG(m) * tint.g),
-                   Div255(ChannelB(m) * tint.b), Div255(ChannelA(m) * tint.a));
+    if (!br.whiteTint) {
+      const int r = Div255(ChannelR(m) * tint.r), g = Div255(ChannelG(m) * tint.g),
+                b = Div255(ChannelB(m) * tint.b), a = Div255(ChannelA(m) * tint.a);
+      const int f = br.flash;
+      m = f == 0 ? PackRgba(r, g, b, a)
+                 : PackRgba(r + Div255((a - r) * f), g + Div255((a - g) * f),
+                            b + Div255((a - b) * f), a);
+    }
     if (m == 0) continue;
     row[x] = OverPacked(row[x], m);
   }
@@ -999,6 +1010,7 @@ void DrawList::CacheSprites(int width, int height) {
     key.fillAmount = p.fill.amount;
     key.fillMethod = p.fill.method, key.fillOrigin = p.fill.origin;
     key.fillClockwise = p.fill.clockwise;
+    key.flash = p.flash;
     std::size_t slot = sprites_.size(), stale = sprites_.size();
     for (std::size_t k = 0; k < sprites_.size(); ++k) {
       if (std::memcmp(&sprites_[k].key, &key, sizeof key) == 0 && sprites_[k].seen != frame_) {
@@ -1297,7 +1309,10 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
   br.covScale = cmd.scale / cmd.soft;
   br.invW = 1 / (2 * cmd.hx);
   br.invH = 1 / (2 * cmd.hy);
-  br.whiteTint = br.solid.r == 255 && br.solid.g == 255 && br.solid.b == 255 && br.solid.a == 255;
+  if (p.kind == PaintKind::Texture && p.flash > 0)  // (a NaN reads as none)
+    br.flash = static_cast<int>(std::min(p.flash, 1.0f) * 255.0f + 0.5f);
+  br.whiteTint = br.solid.r == 255 && br.solid.g == 255 && br.solid.b == 255 && br.solid.a == 255 &&
+                 br.flash == 0;
   const bool flat = p.kind == PaintKind::Solid;
   // a sprite that is not turned: v is the same along a pixel row
   // a linear ramp from bottom to top of an upright box: its colour changes from row to row only

@@ -72,6 +72,9 @@ struct Paint {
   Rect src{};                       // texels of level 0, origin top-left
   bool flipX = false, flipY = false;
   FillMask fill;
+  // Texture: how far the tinted texels turn white, their alpha kept (0 as they are, 1 the
+  // sprite's shape in solid white): a struck figure's flash.
+  float flash = 0;
 
   static Paint Solid(Color c);
   static Paint Linear(Color c0, Color c1, Vector2 from, Vector2 to);

@@ -448,7 +448,7 @@ struct FrameRenderer::Impl {
   void DrawQuad(const Vector3 c[4], const ClipRect& clip, Color tint, const draw::MipImage* img,
                 Rect src, bool flipX, bool flipY, const draw::FillMask& fill,
                 const ShapeStyle* style = nullptr, float styleUnit = 1, float fade = 1,
-                std::uint8_t hard = 0) {
+                std::uint8_t hard = 0, float flash = 0) {
     if (To255(tint.a) == 0) return;
     const Vector2 p0(c[0]), p1(c[1]), p3(c[3]);
     const Vector2 ex = p3 - p0, ey = p1 - p0;
@@ -469,6 +469,7 @@ struct FrameRenderer::Impl {
     paint.flipX = flipX;
     paint.flipY = flipY;
     paint.fill = fill;
+    paint.flash = flash;
     if (fill.active && !img) paint.kind = draw::PaintKind::Texture, paint.image = &white;
     StyledBox(o, ex * (styleUnit / lx), ey * (styleUnit / ly), w, h, st.cornerRadius, tint, st,
               fade, textured ? &paint : nullptr, clip, hard);
@@ -871,9 +872,16 @@ struct FrameRenderer::Impl {
     for (const auto& v : c)
       if (!proj.Visible(v.z)) return;
     Color tint = s.color;
-    if (sp.plain) tint = Multiply(tint, sp.color);
+    if (sp.plain) {  // a plain colour flashes by its own colour turning white
+      tint = Multiply(tint, sp.color);
+      if (s.flash > 0) {
+        const float f = std::min(s.flash, 1.0f);
+        tint = {tint.r + (1 - tint.r) * f, tint.g + (1 - tint.g) * f, tint.b + (1 - tint.b) * f,
+                tint.a};
+      }
+    }
     DrawQuad(c, clip, tint, sp.plain ? nullptr : ImageOf(sp), sp.rect, s.flipX, s.flipY,
-             draw::FillMask{});
+             draw::FillMask{}, nullptr, 1, 1, 0, sp.plain ? 0 : s.flash);
     ++stats.worldItems;
   }
 
