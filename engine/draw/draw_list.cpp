@@ -934,47 +934,47 @@ struct KeyHash {
 
 }  // namespace
 
-// Every value of a command that its pixels depend on. A field added to Command or Paint must be
-// added here too, or a tile could keep what the new value would have changed: the sizes below
-// are checked so that a new field is not missed.
+// Every value of a command that its pixels depend on. The commands and their paint are taken
+// apart member by member, so that a member added to Command, Paint or FillMask stops the build
+// here until it is added to the key too (a tile could otherwise keep what the new value changes).
 std::uint64_t DrawList::KeyOf(const Command& cmd) const {
-  static_assert(sizeof(void*) != 8 ||
-                    (sizeof(Command) == 240 && sizeof(Paint) == 104 && sizeof(FillMask) == 16),
-                "a new field of Command, Paint or FillMask: add it to DrawList::KeyOf");
+  const auto& [kind, hard, clip, value, l0, lx, ly, centre, hx, hy, radius, soft, scale, margin,
+               level, paint, first, count, glyph, left, top, color, cached] = cmd;
+  const auto& [paintKind, color1, color2, from, to, image, src, flipX, flipY, fill, flash] = paint;
+  const auto& [fillActive, fillMethod, fillOrigin, fillClockwise, fillAmount] = fill;
+  (void)cached;  // which kept sprite: drawn the same as the box itself
   KeyHash k;
-  k.Add(static_cast<int>(cmd.kind) | cmd.hard << 8, static_cast<int>(cmd.value));
-  k.Add(cmd.clip.x0, cmd.clip.y0);
-  k.Add(cmd.clip.x1, cmd.clip.y1);
-  switch (cmd.kind) {
+  k.Add(static_cast<int>(kind) | hard << 8, static_cast<int>(value));
+  k.Add(clip.x0, clip.y0);
+  k.Add(clip.x1, clip.y1);
+  switch (kind) {
     case Command::kFill:
       return k.h;
     case Command::kGlyph:
     case Command::kOutline:
-      k.Add(cmd.glyph);
-      k.Add(cmd.left, cmd.top);
-      k.Add(cmd.first, cmd.count);  // an outline's offsets
-      k.Add(cmd.color);
+      k.Add(glyph);
+      k.Add(left, top);
+      k.Add(first, count);  // an outline's offsets
+      k.Add(color);
       return k.h;
     case Command::kPolygon:
-      for (int i = 0; i < cmd.count; ++i) k.Add(points_[static_cast<std::size_t>(cmd.first + i)]);
-      k.Add(cmd.count, 0);
-      k.Add(cmd.color);
+      for (int i = 0; i < count; ++i) k.Add(points_[static_cast<std::size_t>(first + i)]);
+      k.Add(count, 0);
+      k.Add(color);
       break;
     case Command::kBox:
-      k.Add(cmd.l0), k.Add(cmd.lx), k.Add(cmd.ly), k.Add(cmd.centre);
-      k.Add(cmd.hx, cmd.hy), k.Add(cmd.radius, cmd.soft), k.Add(cmd.scale, cmd.margin);
-      k.Add(cmd.level, 0);
+      k.Add(l0), k.Add(lx), k.Add(ly), k.Add(centre);
+      k.Add(hx, hy), k.Add(radius, soft), k.Add(scale, margin);
+      k.Add(level, 0);
       break;
   }
-  const Paint& p = cmd.paint;
-  const FillMask& f = p.fill;
-  k.Add(static_cast<int>(p.kind) | p.flipX << 8 | p.flipY << 9 | f.active << 10 |
-            f.clockwise << 11 | static_cast<int>(f.method) << 12,
-        f.origin);
-  k.Add(f.amount, 0.0f);
-  k.Add(p.color), k.Add(p.color2), k.Add(p.from), k.Add(p.to);
-  k.Add(p.image);
-  k.Add(p.src.x, p.src.y), k.Add(p.src.width, p.src.height);
+  k.Add(static_cast<int>(paintKind) | flipX << 8 | flipY << 9 | fillActive << 10 |
+            fillClockwise << 11 | static_cast<int>(fillMethod) << 12,
+        fillOrigin);
+  k.Add(fillAmount, flash);
+  k.Add(color1), k.Add(color2), k.Add(from), k.Add(to);
+  k.Add(image);
+  k.Add(src.x, src.y), k.Add(src.width, src.height);
   return k.h;
 }
 
