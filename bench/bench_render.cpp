@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,12 @@ void BuildBoard() {
     t->alignment = TextAnchor::MiddleCenter;
     t->SetColor(Color::white());
   }
+}
+
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
 }
 
 SdlDrawAssets& Assets() {
@@ -338,6 +345,7 @@ void BM_GameDraw(benchmark::State& state) {
   // move between draws, so nothing kept from the frame before is drawn for free. Only the draw
   // is timed, and only its allocations counted.
   std::size_t allocs = 0;
+  double cpu = 0;
   for (auto _ : state) {
     // the board now and then loses most of its balls at once (the hero falls, a world is
     // cleared): play on, untimed, until it is back at its peak
@@ -345,14 +353,19 @@ void BM_GameDraw(benchmark::State& state) {
     do bench::PeakFrame(view, next);
     while (view.ballViewInfos.size() + 10 < bench::kPeakBalls && ++frames < 300);
     const auto before = bench::AllocCount();
+    const double c0 = ThreadCpuSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     renderer.Render(picture);
     benchmark::DoNotOptimize(picture.pixels.data());
     const auto t1 = std::chrono::steady_clock::now();
+    cpu += ThreadCpuSeconds() - c0;
     allocs += bench::AllocCount() - before;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   state.counters["allocs/iter"] = bench::PerIteration(state, allocs);
+  // the calling thread's processor time per draw: on a busy machine a fairer figure than the
+  // wall time for one thread (it leaves out the time the thread waited for a core)
+  state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());
   state.counters["commands"] = static_cast<double>(renderer.stats().commands);
   state.counters["glyphsRasterized"] = renderer.stats().glyphsRasterized;
   state.counters["balls"] = static_cast<double>(view.ballViewInfos.size());

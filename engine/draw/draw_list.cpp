@@ -6,7 +6,7 @@
 //   Recording    what each command keeps (screen-to-local maps, bounds, mip level)
 //   Boxes        signed-distance coverage of (rounded) boxes with their paint
 //   Polygons     exact area coverage, one row at a time
-//   Execute      the commands in order over one band of rows
+//   Execute      the commands in order over one tile, and what tiles keep from frame to frame
 #include "engine/draw/draw_list.h"
 
 #include <algorithm>
@@ -292,7 +292,8 @@ constexpr float kStampHalf = 28.5f;
 // Patches kept: past these, those not asked for in the frame before are dropped when the next
 // frame starts.
 constexpr std::size_t kStampPixels = 1u << 21, kStamps = 8192;
-constexpr int kKeptSpriteArea = 4096;  // pixels: smaller sprites cost little to draw again
+constexpr int kKeptSpriteArea = 4096;       // pixels: smaller sprites cost little to draw again
+constexpr std::size_t kTileCommands = 128;  // commands a tile has room for before it grows
 }  // namespace
 
 struct DrawList::Command {
@@ -344,7 +345,7 @@ struct DrawList::CachedSprite {
 // first, compared and hashed byte by byte.
 struct DrawList::StampKey {
   const MipImage* image;
-  float values[25];  // the paint's colours, points and frame; the box's size, map and extent
+  float values[26];  // the paint's colours, points, frame and flash; the box's size, map, extent
   std::int32_t level;
   std::uint8_t kind, hard, flipX, flipY, fx, fy;  // fx, fy: eighths of a pixel
   std::int32_t ix, iy;
@@ -376,6 +377,14 @@ struct DrawList::Stamp {
   std::uint64_t used = 0;  // the frame (count of Clear()s) it was last asked for in
 };
 
+struct DrawList::KeptTile {
+  std::vector<std::uint64_t> keys;    // the keys of the commands it drew, in order
+  std::vector<std::uint32_t> pixels;  // the tile after its first `at` commands, rows bottom first
+  int at = -1;                        // -1: nothing kept
+  bool covered = false;  // this frame: its first command covers it opaquely, so its pixels owe
+                         // nothing to what the picture held before
+};
+
 DrawList::DrawList() {
   cmds_.reserve(1024);
   points_.reserve(1024);
@@ -395,6 +404,11 @@ void DrawList::ForgetSprites() {
   stamps_.clear();  // their keys hold the images
   stampPixels_.clear();
   IndexStamps();
+  ForgetTiles();
+}
+
+void DrawList::ForgetTiles() {
+  for (KeptTile& t : tiles_) t.at = -1, t.keys.clear();
 }
 
 std::size_t DrawList::size() const {
@@ -475,12 +489,13 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
       origin = {static_cast<float>(qx) * 0.125f, static_cast<float>(qy) * 0.125f};
       std::memset(&key, 0, sizeof key);
       key.image = paint.kind == PaintKind::Texture ? paint.image : nullptr;
-      const float values[] = {
-          paint.color.r,    paint.color.g,  paint.color.b,  paint.color.a, paint.color2.r,
-          paint.color2.g,   paint.color2.b, paint.color2.a, paint.from.x,  paint.from.y,
-          paint.to.x,       paint.to.y,     paint.src.x,    paint.src.y,   paint.src.width,
-          paint.src.height, c.hx,           c.hy,           c.radius,      c.soft,
-          c.lx.x,           c.ly.y,         c.scale,        halfX,         halfY};
+      const float values[] = {paint.color.r,  paint.color.g,  paint.color.b,   paint.color.a,
+                              paint.color2.r, paint.color2.g, paint.color2.b,  paint.color2.a,
+                              paint.from.x,   paint.from.y,   paint.to.x,      paint.to.y,
+                              paint.src.x,    paint.src.y,    paint.src.width, paint.src.height,
+                              c.hx,           c.hy,           c.radius,        c.soft,
+                              c.lx.x,         c.ly.y,         c.scale,         halfX,
+                              halfY,          paint.flash};
       static_assert(sizeof values == sizeof key.values);
       std::memcpy(key.values, values, sizeof values);
       key.level = c.level;
@@ -688,8 +703,10 @@ struct BoxRaster {
 }  // namespace
 
 // The fully covered run [x0, x1) of an upright sprite: the texture row pair and its weight are
-// found once, then each pixel only steps along u (local u at x0 is `u`, `du` per pixel; v fixed).
-static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1, float u, float du,
+// found once, then each pixel only moves along u (local u = `bu` + (x + 0.5) * `du`; v fixed).
+// Each pixel's u is worked out from its own x, never stepped from the run's start, so that a
+// pixel comes out the same wherever the run it falls in begins (a tile's edge, a cut).
+static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1, float bu, float du,
                         float v) {
   const RgbaImage& img = *br.img;
   const float ty = std::clamp(br.ty0 + v * br.ky, br.minY, br.maxY);
@@ -698,11 +715,10 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
   const int y1 = ty < br.maxY ? y0 + 1 : y0;
   const std::uint32_t* r0 = img.pixels.data() + static_cast<std::size_t>(y0) * img.width;
   const std::uint32_t* r1 = img.pixels.data() + static_cast<std::size_t>(y1) * img.width;
-  float tx = br.tx0 + u * br.kx;
-  const float dtx = du * br.kx;
   const Rgba8 tint = br.solid;
-  for (int x = x0; x < x1; ++x, tx += dtx) {
-    const float cx = std::clamp(tx, br.minX, br.maxX);
+  for (int x = x0; x < x1; ++x) {
+    const float u = bu + (static_cast<float>(x) + 0.5f) * du;
+    const float cx = std::clamp(br.tx0 + u * br.kx, br.minX, br.maxX);
     const float fx0 = FloorPos(cx);
     const int i0 = static_cast<int>(fx0), wx = static_cast<int>((cx - fx0) * 256.0f);
     const int i1 = cx < br.maxX ? i0 + 1 : i0;
@@ -974,25 +990,124 @@ bool DrawList::CoversOpaque(const Command& cmd, const ClipRect& band) const {
   return within(u0, u1, loX, hiX) && within(v0, v1, loY, hiY);
 }
 
-int DrawList::Bin(int width, int height, int rows) {
+int DrawList::Bin(int width, int height, int rows, int cols) {
   rows = std::max(1, rows);
-  const int count = std::max(1, (height + rows - 1) / rows);
-  if (bins_.size() < static_cast<std::size_t>(count)) bins_.resize(static_cast<std::size_t>(count));
-  for (auto& b : bins_) b.clear();  // keeps the memory: binning allocates nothing once warm
-  binRows_ = rows;
-  binWidth_ = width;
-  CacheSprites(width, height);
-  for (std::size_t i = 0; i < cmds_.size(); ++i) {
-    const ClipRect& c = cmds_[i].clip;
-    const int b0 = std::max(0, c.y0 / rows), b1 = std::min(count - 1, (c.y1 - 1) / rows);
-    for (int b = b0; b <= b1; ++b) {
-      const ClipRect band{0, b * rows, width, std::min(height, (b + 1) * rows)};
-      auto& bin = bins_[static_cast<std::size_t>(b)];
-      if (CoversOpaque(cmds_[i], band)) bin.clear();  // nothing under it shows
-      bin.push_back(static_cast<std::uint32_t>(i));
+  cols = cols > 0 ? cols : std::max(1, width);
+  const int tx = std::max(1, (width + cols - 1) / cols);
+  const int ty = std::max(1, (height + rows - 1) / rows);
+  const int count = tx * ty;
+  if (rows != binRows_ || cols != binCols_ || width != binWidth_ || height != binHeight_ ||
+      tiles_.size() != static_cast<std::size_t>(count)) {
+    tiles_.resize(static_cast<std::size_t>(count));
+    ForgetTiles();  // the tiles are not where they were
+    if (bins_.size() < tiles_.size()) bins_.resize(tiles_.size());
+    for (std::size_t t = 0; t < tiles_.size(); ++t) {  // room for a busy tile from the start
+      bins_[t].reserve(kTileCommands);
+      tiles_[t].keys.reserve(kTileCommands);
     }
   }
+  for (auto& b : bins_) b.clear();  // keeps the memory: binning allocates nothing once warm
+  for (KeptTile& t : tiles_) t.covered = false;
+  binRows_ = rows;
+  binCols_ = cols;
+  binWidth_ = width;
+  binHeight_ = height;
+  tilesX_ = tx;
+  CacheSprites(width, height);
+  keys_.resize(cmds_.size());
+  for (std::size_t i = 0; i < cmds_.size(); ++i) {
+    keys_[i] = KeyOf(cmds_[i]);
+    const ClipRect& c = cmds_[i].clip;
+    if (c.x1 <= 0 || c.y1 <= 0) continue;
+    const int r0 = std::max(0, c.y0 / rows), r1 = std::min(ty - 1, (c.y1 - 1) / rows);
+    const int c0 = std::max(0, c.x0 / cols), c1 = std::min(tx - 1, (c.x1 - 1) / cols);
+    for (int r = r0; r <= r1; ++r)
+      for (int q = c0; q <= c1; ++q) {
+        const ClipRect tile{q * cols, r * rows, std::min(width, (q + 1) * cols),
+                            std::min(height, (r + 1) * rows)};
+        const std::size_t t = static_cast<std::size_t>(r * tx + q);
+        auto& bin = bins_[t];
+        if (CoversOpaque(cmds_[i], tile)) {  // nothing under it shows
+          bin.clear();
+          tiles_[t].covered = true;
+        }
+        bin.push_back(static_cast<std::uint32_t>(i));
+      }
+  }
   return count;
+}
+
+namespace {
+
+// A 64-bit hash built a word at a time; equal values give equal keys.
+struct KeyHash {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  void Add(std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  void Add(float a, float b) {
+    std::uint32_t x, y;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    Add((static_cast<std::uint64_t>(x) << 32) | y);
+  }
+  void Add(int a, int b) {
+    Add((static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+        static_cast<std::uint32_t>(b));
+  }
+  void Add(Vector2 v) { Add(v.x, v.y); }
+  void Add(const Premul& c) { Add(c.r, c.g), Add(c.b, c.a); }
+  void Add(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+};
+
+}  // namespace
+
+// Every value of a command that its pixels depend on. The commands and their paint are taken
+// apart member by member, so that a member added to Command, Paint or FillMask stops the build
+// here until it is added to the key too (a tile could otherwise keep what the new value changes).
+std::uint64_t DrawList::KeyOf(const Command& cmd) const {
+  const auto& [kind, hard, clip, value, l0, lx, ly, centre, hx, hy, radius, soft, scale, margin,
+               level, paint, first, count, glyph, left, top, color, cached, stamp, sx, sy] = cmd;
+  const auto& [paintKind, color1, color2, from, to, image, src, flipX, flipY, fill, flash] = paint;
+  const auto& [fillActive, fillMethod, fillOrigin, fillClockwise, fillAmount] = fill;
+  (void)cached;  // which kept sprite: drawn the same as the box itself
+  (void)stamp;   // which stamp: drawn from the box's own values
+  KeyHash k;
+  k.Add(static_cast<int>(kind) | hard << 8, static_cast<int>(value));
+  k.Add(clip.x0, clip.y0);
+  k.Add(clip.x1, clip.y1);
+  switch (kind) {
+    case Command::kFill:
+      return k.h;
+    case Command::kGlyph:
+    case Command::kOutline:
+      k.Add(glyph);
+      k.Add(left, top);
+      k.Add(first, count);  // an outline's offsets
+      k.Add(color);
+      return k.h;
+    case Command::kPolygon:
+      for (int i = 0; i < count; ++i) k.Add(points_[static_cast<std::size_t>(first + i)]);
+      k.Add(count, 0);
+      k.Add(color);
+      break;
+    case Command::kBox:
+      k.Add(l0), k.Add(lx), k.Add(ly), k.Add(centre);
+      k.Add(hx, hy), k.Add(radius, soft), k.Add(scale, margin);
+      k.Add(level, 0);
+      k.Add(sx, sy);
+      break;
+  }
+  k.Add(static_cast<int>(paintKind) | flipX << 8 | flipY << 9 | fillActive << 10 |
+            fillClockwise << 11 | static_cast<int>(fillMethod) << 12,
+        fillOrigin);
+  k.Add(fillAmount, flash);
+  k.Add(color1), k.Add(color2), k.Add(from), k.Add(to);
+  k.Add(image);
+  k.Add(src.x, src.y), k.Add(src.width, src.height);
+  return k.h;
 }
 
 // A sprite asked for with the same key two frames running is drawn into `capture_` (cleared
@@ -1071,12 +1186,56 @@ void DrawList::CacheSprites(int width, int height) {
   }
 }
 
-void DrawList::ExecuteBand(PixelBuffer& out, int band, Scratch& scratch) const {
-  if (band < 0 || static_cast<std::size_t>(band) >= bins_.size()) return;
-  const ClipRect rows{0, std::max(0, band * binRows_), std::min(out.width, binWidth_),
-                      std::min(out.height, (band + 1) * binRows_)};
-  for (const std::uint32_t i : bins_[static_cast<std::size_t>(band)])
-    Run(cmds_[i], rows, out, scratch);
+void DrawList::ExecuteTile(PixelBuffer& out, int tile, Scratch& scratch) {
+  if (tile < 0 || static_cast<std::size_t>(tile) >= tiles_.size()) return;
+  const int q = tile % tilesX_, r = tile / tilesX_;
+  const ClipRect rect{q * binCols_, std::max(0, r * binRows_),
+                      std::min({out.width, binWidth_, (q + 1) * binCols_}),
+                      std::min({out.height, binHeight_, (r + 1) * binRows_})};
+  const auto& bin = bins_[static_cast<std::size_t>(tile)];
+  KeptTile& kept = tiles_[static_cast<std::size_t>(tile)];
+  const int n = static_cast<int>(bin.size());
+  if (!kept.covered || rect.Empty()) {  // drawn over what the picture holds: nothing to keep
+    for (const std::uint32_t i : bin) Run(cmds_[i], rect, out, scratch);
+    kept.at = -1;
+    kept.keys.clear();
+    return;
+  }
+  // the commands the same as the frame before: [0, same)
+  int same = 0;
+  for (const int m = std::min(n, static_cast<int>(kept.keys.size()));
+       same < m &&
+       keys_[bin[static_cast<std::size_t>(same)]] == kept.keys[static_cast<std::size_t>(same)];)
+    ++same;
+  const int w = rect.x1 - rect.x0;
+  auto copy = [&](bool save) {
+    std::uint32_t* keptRow = kept.pixels.data();
+    for (int y = rect.y0; y < rect.y1; ++y, keptRow += w) {
+      std::uint32_t* row = out.Row(y) + rect.x0;
+      if (save)
+        std::copy(row, row + w, keptRow);
+      else
+        std::copy(keptRow, keptRow + w, row);
+    }
+  };
+  int from = 0;
+  if (kept.at >= 0 && kept.at <= same) {
+    copy(false);
+    from = kept.at;
+  } else {
+    kept.at = -1;  // its commands changed before the copy was taken
+  }
+  kept.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(rect.y1 - rect.y0));
+  for (int i = from; i <= n; ++i) {
+    if (i == same && same > 0 && kept.at != same) {
+      copy(true);
+      kept.at = same;
+    }
+    if (i < n) Run(cmds_[bin[static_cast<std::size_t>(i)]], rect, out, scratch);
+  }
+  kept.keys.resize(bin.size());
+  for (int i = 0; i < n; ++i)
+    kept.keys[static_cast<std::size_t>(i)] = keys_[bin[static_cast<std::size_t>(i)]];
 }
 
 void DrawList::RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out) const {
@@ -1135,8 +1294,13 @@ void DrawList::RunOutline(const Command& cmd, const ClipRect& c, PixelBuffer& ou
   }
 }
 
-void DrawList::RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& out,
+void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer& out,
                           Scratch& scratch) const {
+  // Each row's coverage is summed from the left of the command's own bounds, whatever part of it
+  // `tile` asks for, so that a pixel comes out the same wherever a tile begins; only the pixels
+  // of [wantLo, wantHi) (the tile's, counted from that left) are written.
+  const ClipRect c{cmd.clip.x0, tile.y0, cmd.clip.x1, tile.y1};
+  const int wantLo = tile.x0 - c.x0, wantHi = tile.x1 - c.x0;
   const int width = c.x1 - c.x0;
   scratch.cells.resize(static_cast<std::size_t>(width) + 2);
   float* cells = scratch.cells.data();
@@ -1206,7 +1370,8 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& ou
           };
           colours[i] = q(r) | q(g) << 8 | q(b) << 16 | q(a) << 24;
         }
-        for (int i = 0; i < n; ++i) {
+        // outside the tile: summed, not drawn
+        for (int i = std::max(0, wantLo - x), e = std::min(n, wantHi - x); i < e; ++i) {
           const std::uint32_t src = ScalePacked(colours[i], cov[i]);
           row[x + i] = src + ScalePacked(row[x + i], 255 - (src >> 24));
         }
@@ -1214,11 +1379,13 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& ou
     } else {
       int runStart = lo, runCov = -1;
       auto flush = [&](int end) {
-        if (runCov <= 0 || end <= runStart) return;
+        const int start = std::max(runStart, wantLo);
+        end = std::min(end, wantHi);
+        if (runCov <= 0 || end <= start) return;
         if (runCov >= 255)
-          OverSpan(row + runStart, end - runStart, col.r, col.g, col.b, col.a);
+          OverSpan(row + start, end - start, col.r, col.g, col.b, col.a);
         else
-          OverSpan(row + runStart, end - runStart, Div255(col.r * runCov), Div255(col.g * runCov),
+          OverSpan(row + start, end - start, Div255(col.r * runCov), Div255(col.g * runCov),
                    Div255(col.b * runCov), Div255(col.a * runCov));
       };
       const int last = std::min(width, hi + 1);
@@ -1456,8 +1623,7 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
         for (int i = ia; i < ib; ++i) row[i] = OverPacked(row[i], q[i & 3]);
       }
     } else if (uprightTexture) {  // an upright sprite's core: one texture row pair
-      TextureCore(br, row, ia, ib, bu + (static_cast<float>(ia) + 0.5f) * cmd.lx.x, cmd.lx.x,
-                  bv + (static_cast<float>(ia) + 0.5f) * cmd.lx.y);
+      TextureCore(br, row, ia, ib, bu, cmd.lx.x, bv);  // upright: v is the same along the row
     } else if (p.kind == PaintKind::Radial) {
       RadialCore(p, br.gdir, row, ia, ib, bu, bv, cmd.lx, y);
     } else {

@@ -1,7 +1,7 @@
 // The draw list's stamps: small upright boxes drawn once for their place within a pixel and then
 // blended wherever they stand. What a stamp blends must be what drawing the box gives (the same
 // box turned by a hair is drawn pixel by pixel and serves as the measure), wherever it stands,
-// however it is cut (the caller's clip, the picture's edges, bands), and after the store of
+// however it is cut (the caller's clip, the picture's edges, tiles), and after the store of
 // stamps is trimmed or forgotten.
 
 #include <gtest/gtest.h>
@@ -115,9 +115,9 @@ TEST(DrawListStamps, StampedBoxesDrawWhatTheBoxDraws) {
     // (a gradient's dither may fall one level the other way: a stamp dithers by its own pixels)
     EXPECT_LE(worst, 2) << c.name;
     EXPECT_GT(touched, 100) << c.name;
-    for (int b = 0, bands = stamped.Bin(kW, kH, 7); b < bands; ++b)
-      stamped.ExecuteBand(banded, b, scratch);
-    EXPECT_EQ(banded.pixels, whole.pixels) << c.name << ": drawn in bands of 7 rows";
+    for (int t = 0, tiles = stamped.Bin(kW, kH, 7, 13); t < tiles; ++t)
+      stamped.ExecuteTile(banded, t, scratch);
+    EXPECT_EQ(banded.pixels, whole.pixels) << c.name << ": drawn in tiles of 13 x 7";
     // the cut box alone: nothing outside its clip, something inside
     DrawList cut;
     PixelBuffer alone = Ground();
