@@ -240,7 +240,8 @@ int main(int argc, char** argv) {
   if (!cl.headless) {
     if (!engine::DisplayAvailable()) {
       std::printf(
-          "pegstorm: no display ($DISPLAY and $WAYLAND_DISPLAY are unset); running headless\n");
+          "pegstorm: no display ($DISPLAY, $WAYLAND_DISPLAY and $SDL_VIDEODRIVER are unset); "
+          "running headless\n");
     } else if (!window.Open(WindowPlace(cl, placeFile))) {
       std::printf("pegstorm: the window did not open (%s); running headless\n",
                   engine::Debug::LastError().c_str());

@@ -16,6 +16,7 @@
 #include "engine/core/format.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
+#include "engine/render/sprite.h"
 #include "engine/scene/game_object.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -182,6 +183,15 @@ void EnemyBasisViewInfo::InitControl() {
   auto* control = itemGo ? itemGo->GetComponent<EnemyControl>() : nullptr;
   parAttack = control ? control->parHit() : nullptr;
   parCoin = Util::GetChildControl<engine::ParticleSystem>(itemGo, "Gold coin");
+  arts_.clear();
+  if (itemGo) itemGo->GetComponentsInChildren(arts_, true);  // every pose, shown or not
+  flashTime = 0;
+  ShowFlash();  // a pooled object may come back mid-flash
+}
+
+void EnemyBasisViewInfo::ShowFlash() {
+  const float amount = Flash();
+  for (engine::SpriteRenderer* art : arts_) art->flash = amount;
 }
 
 void EnemyBasisViewInfo::SetData(EnemyType type, EnemySeatInfo* seatInfo) {
@@ -254,6 +264,10 @@ void EnemyBasisViewInfo::Updata() {
   // Real time: the advertisement boost speeds the hero, not the enemies.
   attackTime += engine::Time::DeltaTime();
   if (attackSpeed <= attackTime) Attack();
+  if (flashTime > 0) {
+    flashTime = std::max(0.0f, flashTime - engine::Time::DeltaTime());
+    ShowFlash();
+  }
 }
 
 void EnemyBasisViewInfo::Attack() {
@@ -290,6 +304,8 @@ void EnemyBasisViewInfo::Hit(float hit) {
   if (m_curHp <= 0) return;
   SetCurHp(m_curHp - hit);
   if (parAttack) parAttack->Play();
+  flashTime = kFlashSeconds;  // the killing blow flashes too
+  ShowFlash();
   if (m_curHp <= 0) {
     Die();
   } else {
@@ -333,6 +349,9 @@ void EnemyBasisViewInfo::Clear() {
   if (enemySeatInfo && enemySeatInfo->enemyBasisViewInfo == this)
     enemySeatInfo->enemyBasisViewInfo = nullptr;
   enemySeatInfo = nullptr;
+  flashTime = 0;
+  ShowFlash();
+  arts_.clear();
   if (engine::GameObject* go = itemGo) {
     itemGo = nullptr;
     go->transform().SetLocalScale({kScale, kScale, kScale});

@@ -14,6 +14,7 @@
 // points below 0 as a cleared slot and above the maximum as the maximum.
 
 #include <string>
+#include <vector>
 
 #include "battle/enemy_type.h"
 #include "battle/fwd.h"
@@ -26,6 +27,7 @@ class Animator;
 class Image;
 class Text;
 class ParticleSystem;
+class SpriteRenderer;
 }  // namespace engine
 
 namespace pegstorm {
@@ -40,7 +42,8 @@ class EnemyBasisViewInfo {
   static constexpr float kProjectileDelay = 0.2f;
   static constexpr float kDieWait = 2.0f;
   static constexpr float kShrinkSeconds = 1.0f;
-  static constexpr float kScale = 0.75f;  // the enemies' own scale, restored on Clear
+  static constexpr float kScale = 0.75f;        // the enemies' own scale, restored on Clear
+  static constexpr float kFlashSeconds = 0.1f;  // a struck enemy flashes white, fading back
 
   engine::GameObject* itemGo = nullptr;
   engine::Animator* animator = nullptr;
@@ -61,6 +64,8 @@ class EnemyBasisViewInfo {
   bool m_IsClear = true;
   bool isAttack = false;
   float attackTime = 0;
+  // Seconds of the hit flash left (the look only: nothing stored, nothing counted on it).
+  float flashTime = 0;
   // Counts the enemies this slot has held, so a late callback can tell its own enemy from a
   // later one in the same slot.
   unsigned spawnId = 0;
@@ -77,7 +82,8 @@ class EnemyBasisViewInfo {
   void SetData(EnemyType type, EnemySeatInfo* seatInfo);
   // Moves up to `seatInfo` (stored) and walks there.
   void SetNewSeat(EnemySeatInfo* seatInfo);
-  // Per frame, clear or not: the attack clock (frame time without the speed boost).
+  // Per frame, clear or not: the attack clock (frame time without the speed boost) and the hit
+  // flash's fade.
   void Updata();
   void Hit(float hit);
 
@@ -91,13 +97,18 @@ class EnemyBasisViewInfo {
   void FinishWalk();
   void RefreshUi();
   void InitControl();
+  // The hit flash now: 1 as the hit lands, down to 0 over kFlashSeconds.
+  float Flash() const { return flashTime > 0 ? flashTime / kFlashSeconds : 0.0f; }
 
   // Save key "Enemy_{0}_<suffix>" of this slot.
   std::string Key(const char* suffix) const;
 
  private:
   void OnArrive();
+  void ShowFlash();
   engine::Tween walk_;
+  // The drawings of the enemy's poses, which the flash whitens.
+  std::vector<engine::SpriteRenderer*> arts_;
   // The slot's keys, made once (a hit or a spawn allocates nothing).
   std::string keyCurHp_, keyIsClear_, keyType_, keySeat_, keyWorld_, keyEvent_;
 };

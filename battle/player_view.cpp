@@ -1,6 +1,8 @@
 // The hero's view. Sections: creation and display, throws, the pickup, animator and effects.
 #include "battle/player_view.h"
 
+#include <cmath>
+
 #include "battle/battlefield_view_mgr.h"
 #include "battle/camera_shake.h"
 #include "battle/enemy_basis_view_info.h"
@@ -81,7 +83,13 @@ void PlayerView::Refresh() {
 
 void PlayerView::RefHp() {
   if (!playerInfo) return;
-  if (txtHp) txtHp->SetText(ToolMgr::Instance().ACNum(playerInfo->CurrentHp(), false, 3));
+  // Hit points may be fractional (an enemy's blow, a heal): the label rounds up, so a living hero
+  // never reads 0 (0.3 points left showed "0"), as the enemies' labels do.
+  if (txtHp) {
+    const float hp = playerInfo->CurrentHp();
+    const double shown = hp > 0 ? std::ceil(static_cast<double>(hp)) : 0.0;
+    txtHp->SetText(ToolMgr::Instance().ACNum(shown, false, 3));
+  }
   if (imgHpProgress)
     imgHpProgress->SetFillAmount(playerInfo->hp > 0 ? playerInfo->CurrentHp() / playerInfo->hp
                                                     : 0.0f);

@@ -1,6 +1,6 @@
 #pragma once
-// AudioSource: the state of a sound player (clip, loop, volume, playing). The game plays no
-// sound; this holds what the sound manager sets so a later audio layer can play it.
+// AudioSource: the state of a sound player (clip, loop, volume, playing, held by a pause), as the
+// sound manager sets it; engine::Audio plays the sound itself.
 
 #include <string>
 
@@ -14,6 +14,7 @@ class AudioSource : public engine::Component {
   bool loop = false;
   float volume = 1;
   bool playing = false;
+  bool paused = false;  // playing, but held (the game is paused)
   void Play() { playing = !clip.empty(); }
   void Stop() { playing = false; }
 };

@@ -48,6 +48,7 @@ void SoundMgr::Update() {
   if (!bgSource) return;
   const bool on = SettingsMgr::Instance().OpenMusic();
   if (on && !bgSource->playing) {
+    if (paused_) return;  // switched on while paused: it starts when play goes on
     PlayMusic(kMusic);
   } else if (!on && bgSource->playing) {
     bgSource->Stop();
@@ -58,6 +59,14 @@ void SoundMgr::Update() {
 void SoundMgr::OnDestroy() {
   ClearMsg();
   engine::Audio::StopMusic();
+  SetPaused(false);  // whatever plays next is not held
+}
+
+void SoundMgr::SetPaused(bool on) {
+  if (on == paused_) return;
+  paused_ = on;
+  engine::Audio::SetPaused(on, engine::Time::UnscaledTime());
+  if (bgSource) bgSource->paused = on;
 }
 
 void SoundMgr::InitMsg() {
@@ -121,6 +130,7 @@ void SoundMgr::PlayMusic(std::string_view name) {
 void SoundMgr::PlaySound(std::string_view name) {
   if (!soundSource || name.empty()) return;
   if (!SettingsMgr::Instance().OpenSound()) return;
+  if (paused_ && name != kButton) return;
   const double now = engine::Time::UnscaledTime();
   if (!engine::Audio::PlayEffect(name, soundSource->volume * VolumeOf(name), now)) return;
   soundSource->clip = name;

@@ -20,6 +20,9 @@
 // voice limit and the per-clip cool-downs of engine::Audio; with no audio backend (no device,
 // --headless) nothing plays. The switches "OpenMusic" and "OpenSound" (SettingsMgr) are read as
 // they change: turning the music off stops it at the next frame.
+// A paused game (PauseMgr) holds the music and the effects sounding, and they go on where they
+// were when play goes on; meanwhile the world's sounds are dropped (its time stands, so any that
+// come are stale) and only the interface's clicks sound.
 
 #include <any>
 #include <map>
@@ -52,6 +55,9 @@ class SoundMgr : public SingletonMonoBehavior<SoundMgr> {
   void PlaySound(std::string_view name);
   void SetMusicVol(float v);
   void SetSoundVo(float v);
+  // Holds the sound with the game (PauseMgr) and lets it go on.
+  void SetPaused(bool on);
+  bool IsPaused() const { return paused_; }
   float GetMusicLength() const { return 0; }
 
   // Plays a sound effect through the game's sound manager when there is one (a one-line call point
@@ -73,6 +79,7 @@ class SoundMgr : public SingletonMonoBehavior<SoundMgr> {
   void InitMsg();
   void ClearMsg();
   bool listening_ = false;
+  bool paused_ = false;
   int heroLevel_ = -1;  // the last level ExpChange told (-1: none yet)
 };
 

@@ -217,15 +217,42 @@ std::string OfflineEarningsMgr::ReportLine() const {
 }
 
 std::string OfflineEarningsMgr::DurationText(double seconds) {
+  std::string out;
+  AppendDurationText(out, seconds);
+  return out;
+}
+
+void OfflineEarningsMgr::AppendDurationText(std::string& out, double seconds) {
   const std::int64_t s =
       std::isfinite(seconds) && seconds > 0
           ? static_cast<std::int64_t>(std::min(seconds, 9.0e15))  // whole seconds
           : 0;
-  auto two = [](std::int64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
-  if (s >= 86400) return engine::Format("{0} d {1} h", s / 86400, two(s % 86400 / 3600));
-  if (s >= 3600) return engine::Format("{0} h {1} min", s / 3600, two(s % 3600 / 60));
-  if (s >= 60) return engine::Format("{0} min {1} s", s / 60, two(s % 60));
-  return engine::Format("{0} s", s);
+  // a number, in two digits at least when `two`
+  auto num = [&out](std::int64_t v, bool two) {
+    char digits[24];
+    if (two && v < 10) out += '0';
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+  };
+  if (s >= 86400) {
+    num(s / 86400, false);
+    out += " d ";
+    num(s % 86400 / 3600, true);
+    out += " h";
+  } else if (s >= 3600) {
+    num(s / 3600, false);
+    out += " h ";
+    num(s % 3600 / 60, true);
+    out += " min";
+  } else if (s >= 60) {
+    num(s / 60, false);
+    out += " min ";
+    num(s % 60, true);
+    out += " s";
+  } else {
+    num(s, false);
+    out += " s";
+  }
 }
 
 }  // namespace pegstorm

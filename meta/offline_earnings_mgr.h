@@ -103,6 +103,9 @@ class OfflineEarningsMgr : public Singleton<OfflineEarningsMgr> {
   std::string ReportLine() const;
   // "45 s", "12 min 05 s", "2 h 05 min", "3 d 04 h".
   static std::string DurationText(double seconds);
+  // The same text appended to `out`: no allocation while `out` has the room (a window that
+  // writes a duration twice a second keeps one string).
+  static void AppendDurationText(std::string& out, double seconds);
 
  private:
   void StoreTime(std::int64_t now);

@@ -3,6 +3,7 @@
 #include "engine/core/debug.h"
 #include "engine/core/time.h"
 #include "engine/ui/input.h"
+#include "framework/sound_mgr.h"
 #include "meta/settings_mgr.h"
 #include "screens/pause_window.h"
 #include "ui/window_mgr.h"
@@ -13,6 +14,8 @@ void PauseMgr::SetPause(bool on) {
   if (on == paused_) return;
   paused_ = on;
   byFocus_ = false;
+  // the music and the world's sounds wait with the game
+  if (SoundMgr* sound = SoundMgr::InstanceIfExists()) sound->SetPaused(on);
   WindowMgr& windows = WindowMgr::Instance();
   if (on) {
     scaleBefore_ = engine::Time::TimeScale();
@@ -44,6 +47,7 @@ void PauseMgr::Update() {
 void PauseMgr::OnDestroy() {
   // a game torn down while paused leaves the clock running for whatever comes next
   if (paused_) engine::Time::SetTimeScale(scaleBefore_);
+  if (SoundMgr* sound = paused_ ? SoundMgr::InstanceIfExists() : nullptr) sound->SetPaused(false);
 }
 
 }  // namespace pegstorm

@@ -1,8 +1,9 @@
 #pragma once
 // PauseMgr: pauses the game and plays it on. Paused, game time stands (time scale 0): physics,
 // the board's and the battle's clocks, scaled tweens and timed routines, the advertisement and
-// boost timers; the frame is still drawn and windows still animate, and PauseWindow shows that
-// the game is paused (a tap on it plays on).
+// boost timers; the music and the effects sounding are held (SoundMgr) and go on with the game;
+// the frame is still drawn and windows still animate, and PauseWindow shows that the game is
+// paused (a tap on it plays on).
 //
 // Each frame it reads the keys of the input step: Esc or P pauses, and again plays on. When the
 // window loses the focus and the player's "PauseOnFocusLoss" setting is on, it pauses, and plays

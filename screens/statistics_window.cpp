@@ -1,5 +1,8 @@
 #include "screens/statistics_window.h"
 
+#include <cmath>
+#include <limits>
+
 #include "engine/core/time.h"
 #include "framework/send.h"
 #include "framework/tool_mgr.h"
@@ -75,7 +78,39 @@ std::string StatisticsWindow::ValueText(Row row) {
   return {};
 }
 
+double StatisticsWindow::Value(Row row) {
+  const StatsMgr& s = StatsMgr::Instance();
+  switch (row) {
+    case PlayTime:
+      return std::floor(s.PlaySeconds());
+    case BallsLaunched:
+      return static_cast<double>(s.BallsLaunched());
+    case PillarHits:
+      return static_cast<double>(s.PillarHits());
+    case Merges:
+      return static_cast<double>(s.Merges());
+    case HighestPillar:
+      return static_cast<double>(s.HighestPillar());
+    case EnemiesBeaten:
+      return static_cast<double>(s.EnemiesBeaten());
+    case WorldsCleared:
+      return static_cast<double>(s.WorldsCleared());
+    case Deaths:
+      return static_cast<double>(s.Deaths());
+    case MoneyEarned:
+      return static_cast<double>(s.MoneyEarned());
+    case MoneySpent:
+      return static_cast<double>(s.MoneySpent());
+    case AdsWatched:
+      return static_cast<double>(s.AdsWatched());
+    case kRowCount:
+      break;
+  }
+  return 0;
+}
+
 void StatisticsWindow::InitCtrl() {
+  playTimeText_.reserve(32);  // the longest duration, "104166666666 d 15 h", fits
   engine::GameObject* self = &gameObject();
   for (int r = 0; r < kRowCount; ++r) {
     const std::string path =
@@ -108,15 +143,33 @@ void StatisticsWindow::OnNumberNotationChange(SendPayload) {
 }
 
 void StatisticsWindow::Refresh() {
-  for (int r = 0; r < kRowCount; ++r)
-    if (txtValues[r]) txtValues[r]->SetText(ValueText(static_cast<Row>(r)));
+  shownValues_.fill(std::numeric_limits<double>::quiet_NaN());
+  RefreshChanged();
+}
+
+void StatisticsWindow::RefreshChanged() {
+  for (int r = 0; r < kRowCount; ++r) {
+    const Row row = static_cast<Row>(r);
+    const double value = Value(row);
+    if (value == shownValues_[r]) continue;  // a NaN (to be written) equals nothing
+    shownValues_[r] = value;
+    if (!txtValues[r]) continue;
+    if (row == PlayTime) {
+      playTimeText_.clear();
+      OfflineEarningsMgr::AppendDurationText(playTimeText_, StatsMgr::Instance().PlaySeconds());
+      txtValues[r]->SetText(playTimeText_);
+    } else {
+      // the counts in the game's short notation fit a string's own buffer
+      txtValues[r]->SetText(ValueText(row));
+    }
+  }
 }
 
 void StatisticsWindow::Update() {
   sinceRefresh_ += engine::Time::UnscaledDeltaTime();
   if (sinceRefresh_ < kRefreshSeconds) return;
   sinceRefresh_ = 0;
-  Refresh();
+  RefreshChanged();
 }
 
 }  // namespace pegstorm

@@ -1,7 +1,8 @@
 #pragma once
 // StatisticsWindow: the player's statistics (StatsMgr), opened by the main window's statistics
 // button. One row a statistic, each a label and its value; the values follow the game while the
-// window is open (refreshed every kRefreshSeconds of unscaled time). A tap outside closes it.
+// window is open: every kRefreshSeconds of unscaled time the rows whose number changed are written
+// again (the play time by the second), with no allocation once warm. A tap outside closes it.
 //
 //   WindowMgr::Instance().OpenWindow<StatisticsWindow>();
 //   StatisticsWindow::Instance()->txtValues[StatisticsWindow::Merges]->text();
@@ -50,13 +51,20 @@ class StatisticsWindow : public BaseWindowWrapper<StatisticsWindow> {
   void ClearMsg() override;
   // Every value from the statistics.
   void Refresh();
+  // The rows whose number changed since they were written.
+  void RefreshChanged();
   void OnNumberNotationChange(SendPayload objs);
 
  protected:
   void Update() override;
 
  private:
+  // The number behind a row as shown (the play time in whole seconds).
+  static double Value(Row row);
+
   float sinceRefresh_ = 0;
+  std::array<double, kRowCount> shownValues_{};  // what each row shows (NaN: to be written)
+  std::string playTimeText_;                     // kept: the play time is written every second
 };
 
 }  // namespace pegstorm

@@ -29,7 +29,8 @@ void WebAudioBackend::PlayEffect(std::string_view clip, float volume) {
 void WebAudioBackend::PlayMusic(std::string_view clip, float volume) {
   StopMusic();
   music_ = Path(clip);
-  PlayFile(music_, true, volume);
+  musicVolume_ = volume;
+  if (!paused_) PlayFile(music_, true, volume);
 }
 
 void WebAudioBackend::StopMusic() {
@@ -38,7 +39,18 @@ void WebAudioBackend::StopMusic() {
 }
 
 void WebAudioBackend::SetMusicVolume(float volume) {
+  musicVolume_ = volume;
   if (!music_.empty()) SetLoopVolume(music_, volume);
+}
+
+void WebAudioBackend::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (music_.empty()) return;
+  if (paused)
+    StopLoop(music_);  // music_ stays: it is what plays on
+  else
+    PlayFile(music_, true, musicVolume_);
 }
 
 float WebAudioBackend::ClipLength(std::string_view clip) {

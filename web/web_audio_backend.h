@@ -22,6 +22,9 @@ class WebAudioBackend final : public engine::AudioBackend {
   void PlayMusic(std::string_view clip, float volume) override;
   void StopMusic() override;
   void SetMusicVolume(float volume) override;
+  // Paused, the music stops and starts again from its top when play goes on (the page's loops
+  // have no pause of their own); the effects sounding are short and finish.
+  void SetPaused(bool paused) override;
   float ClipLength(std::string_view clip) override;
 
   // Seconds of sound in a WAV file (its data chunk over its byte rate); 0 when it is not one.
@@ -31,6 +34,8 @@ class WebAudioBackend final : public engine::AudioBackend {
   std::string Path(std::string_view clip) const;
   std::string dir_;
   std::string music_;  // the path of the music playing, empty for none
+  float musicVolume_ = 1;
+  bool paused_ = false;
   std::unordered_map<std::string, float> lengths_;
 };
 

@@ -17,6 +17,10 @@ struct State {
   AudioBackend* backend = nullptr;
   int maxVoices = Audio::kDefaultMaxVoices;
   double defaultCoolDown = Audio::kDefaultCoolDown;
+  bool paused = false;
+  // while paused, the time each held voice had left (its end then stands at kHeld); -1: not held
+  std::array<double, 32> heldLeft{};
+  static constexpr double kHeld = 1e300;
   std::array<double, 32> voiceEnds{};  // when each voice falls free
   // per clip: the last start, and a cool-down other than the default
   std::unordered_map<std::string, double, StringHash, std::equal_to<>> lastStart, coolDown;
@@ -24,6 +28,7 @@ struct State {
 
   void ClearVoices() {
     voiceEnds.fill(-1e300);
+    heldLeft.fill(-1);
     lastStart.clear();
     lengths.clear();
   }
@@ -43,6 +48,7 @@ State& S() {
 void Audio::SetBackend(AudioBackend* backend) {
   S().backend = backend;
   S().ClearVoices();
+  if (backend && S().paused) backend->SetPaused(true);
 }
 
 AudioBackend* Audio::backend() {
@@ -86,6 +92,28 @@ void Audio::StopMusic() {
 
 void Audio::SetMusicVolume(float volume) {
   if (S().backend) S().backend->SetMusicVolume(std::clamp(volume, 0.0f, 1.0f));
+}
+
+void Audio::SetPaused(bool paused, double now) {
+  State& s = S();
+  if (paused == s.paused) return;
+  s.paused = paused;
+  for (std::size_t v = 0; v < s.voiceEnds.size(); ++v) {
+    double& end = s.voiceEnds[v];
+    if (paused) {
+      // a held effect keeps its voice through the pause; one started meanwhile (a click) not
+      s.heldLeft[v] = end > now ? end - now : -1;
+      if (end > now) end = State::kHeld;
+    } else if (s.heldLeft[v] >= 0) {
+      end = now + s.heldLeft[v];
+      s.heldLeft[v] = -1;
+    }
+  }
+  if (s.backend) s.backend->SetPaused(paused);
+}
+
+bool Audio::paused() {
+  return S().paused;
 }
 
 void Audio::SetMaxVoices(int voices) {

@@ -8,6 +8,9 @@
 //     an effect asked for while every voice is busy is dropped, not queued;
 //   - a cool-down per clip: the same clip does not start again within its cool-down (default
 //     kDefaultCoolDown seconds, SetDefaultCoolDown; SetCoolDown per clip).
+// SetPaused holds the music and the effects sounding (a paused game) and lets them go on where
+// they were; a held effect keeps its voice, and its end moves on by the time it was held. Effects
+// started while paused play at once (the interface's clicks): what to start is the caller's call.
 // Times are the caller's clock in seconds (the game passes unscaled time), so tests step it.
 //
 //   engine::Audio::SetBackend(&mixer);
@@ -27,6 +30,9 @@ class AudioBackend {
   virtual void PlayMusic(std::string_view clip, float volume) = 0;
   virtual void StopMusic() = 0;
   virtual void SetMusicVolume(float volume) = 0;
+  // Holds (true) or lets go on (false) the music and every effect sounding now; an effect
+  // started while held plays.
+  virtual void SetPaused(bool paused) = 0;
   // Seconds the clip lasts (0 when unknown: the voice limit then counts kUnknownLength).
   virtual float ClipLength(std::string_view clip) = 0;
 };
@@ -37,7 +43,8 @@ class Audio {
   static constexpr double kDefaultCoolDown = 0.06;
   static constexpr float kUnknownLength = 0.25f;
 
-  // The backend that plays (not owned; nullptr: silence). Clears the voices and cool-downs.
+  // The backend that plays (not owned; nullptr: silence). Clears the voices and cool-downs; a new
+  // backend is held at once while paused.
   static void SetBackend(AudioBackend* backend);
   static AudioBackend* backend();
   // Back to no backend and the default limits (tests).
@@ -48,6 +55,9 @@ class Audio {
   static void PlayMusic(std::string_view clip, float volume);
   static void StopMusic();
   static void SetMusicVolume(float volume);
+  // Holds or lets go on what sounds (see above); `now` on the clock of PlayEffect.
+  static void SetPaused(bool paused, double now);
+  static bool paused();
 
   static void SetMaxVoices(int voices);  // 1..32
   static int maxVoices();

@@ -468,7 +468,7 @@ struct FrameRenderer::Impl {
   void DrawQuad(const Vector3 c[4], const ClipRect& clip, Color tint, const draw::MipImage* img,
                 Rect src, bool flipX, bool flipY, const draw::FillMask& fill,
                 const ShapeStyle* style = nullptr, float styleUnit = 1, float fade = 1,
-                std::uint8_t hard = 0) {
+                std::uint8_t hard = 0, float flash = 0) {
     if (To255(tint.a) == 0) return;
     const Vector2 p0(c[0]), p1(c[1]), p3(c[3]);
     const Vector2 ex = p3 - p0, ey = p1 - p0;
@@ -489,6 +489,7 @@ struct FrameRenderer::Impl {
     paint.flipX = flipX;
     paint.flipY = flipY;
     paint.fill = fill;
+    paint.flash = flash;
     if (fill.active && !img) paint.kind = draw::PaintKind::Texture, paint.image = &white;
     StyledBox(o, ex * (styleUnit / lx), ey * (styleUnit / ly), w, h, st.cornerRadius, tint, st,
               fade, textured ? &paint : nullptr, clip, hard);
@@ -885,12 +886,20 @@ struct FrameRenderer::Impl {
       // small shape is left out).
       const Vector3 o = place({0, 0, 0});
       if (!proj.Visible(o.z)) return;
-      const Vector2 ux = Vector2(place({1, 0, 0})) - Vector2(o);
-      const Vector2 uy = Vector2(place({0, 1, 0})) - Vector2(o);
+      Vector2 ux = Vector2(place({1, 0, 0})) - Vector2(o);
+      Vector2 uy = Vector2(place({0, 1, 0})) - Vector2(o);
       float w = m.size.x, h = m.size.y, radius = m.style.cornerRadius;
       if (m.shape == MeshShape::Circle) {
         h = w;
         radius = w / 2;
+        // A turned circle looks the same upright, and its shine and shadow stay where the light
+        // puts them (up and to the left) while a ball rolls; upright, it is also stamped.
+        const float lx = ux.Magnitude(), ly = uy.Magnitude(), cross = ux.x * uy.y - ux.y * uy.x;
+        if (m.style.gradient != GradientKind::Linear && std::fabs(lx - ly) <= 1e-3f * lx &&
+            std::fabs(ux.x * uy.x + ux.y * uy.y) <= 1e-3f * lx * ly) {
+          ux = {lx, 0};
+          uy = {0, cross < 0 ? -ly : ly};
+        }
       } else if (m.shape == MeshShape::Capsule) {
         h = std::max(h, w);
         radius = w / 2;
@@ -923,9 +932,16 @@ struct FrameRenderer::Impl {
     for (const auto& v : c)
       if (!proj.Visible(v.z)) return;
     Color tint = s.color;
-    if (sp.plain) tint = Multiply(tint, sp.color);
+    if (sp.plain) {  // a plain colour flashes by its own colour turning white
+      tint = Multiply(tint, sp.color);
+      if (s.flash > 0) {
+        const float f = std::min(s.flash, 1.0f);
+        tint = {tint.r + (1 - tint.r) * f, tint.g + (1 - tint.g) * f, tint.b + (1 - tint.b) * f,
+                tint.a};
+      }
+    }
     DrawQuad(c, clip, tint, sp.plain ? nullptr : ImageOf(sp), sp.rect, s.flipX, s.flipY,
-             draw::FillMask{});
+             draw::FillMask{}, nullptr, 1, 1, 0, sp.plain ? 0 : s.flash);
     ++stats.worldItems;
   }
 
@@ -1278,27 +1294,30 @@ struct FrameRenderer::Impl {
     out = nullptr;
   }
 
-  // The recorded frame into the picture, in bands of rows: one after the other, or shared by the
-  // pool's threads, taken in turn so that a busy strip of the screen does not hold one thread
-  // while the others wait. The bands are the same whatever the thread count, and a pixel's value
-  // depends only on the commands of its band, so the picture is too.
-  static constexpr int kBandRows = 32;  // 32 rows of 1080 pixels stay in a core's cache
+  // The recorded frame into the picture, in tiles: one after the other, or shared by the pool's
+  // threads, taken in turn so that a busy part of the screen does not hold one thread while the
+  // others wait. The tiles are the same whatever the thread count, and a pixel's value depends
+  // only on the commands of its tile, so the picture is too. Bands of rows the picture's width
+  // measured faster than narrower tiles on the busy board (a command costs something to set up in
+  // every tile it crosses, and balls and texts change most tiles there every frame anyway).
+  static constexpr int kTileRows = 32;  // 32 rows of 1080 pixels stay in a core's cache
+  static constexpr int kTileCols = 0;   // the whole width
   void Execute(PixelBuffer& buffer) {
     // a command's rows are never wider than the picture: room for the widest once
     for (draw::Scratch& s : scratch) {
       s.cells.reserve(static_cast<std::size_t>(buffer.width) + 2);
       s.clear.reserve(static_cast<std::size_t>(buffer.width));
     }
-    const int bands = list.Bin(buffer.width, buffer.height, kBandRows);
+    const int tiles = list.Bin(buffer.width, buffer.height, kTileRows, kTileCols);
     if (!pool) {
-      for (int b = 0; b < bands; ++b) list.ExecuteBand(buffer, b, scratch[0]);
+      for (int t = 0; t < tiles; ++t) list.ExecuteTile(buffer, t, scratch[0]);
       return;
     }
     pool->Run(
-        bands,
-        [](void* ctx, int band, int worker) {
+        tiles,
+        [](void* ctx, int tile, int worker) {
           auto* self = static_cast<Impl*>(ctx);
-          self->list.ExecuteBand(*self->out, band, self->scratch[static_cast<std::size_t>(worker)]);
+          self->list.ExecuteTile(*self->out, tile, self->scratch[static_cast<std::size_t>(worker)]);
         },
         this);
   }

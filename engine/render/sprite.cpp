@@ -223,6 +223,7 @@ void SpriteRenderer::LoadFields(const nlohmann::json& fields) {
       Debug::LogWarning("SpriteRenderer: sprite " + it->get<std::string>() + " not found");
   }
   if (auto it = fields.find("color"); it != fields.end()) ReadColor(*it, color);
+  ReadFloat(fields, "flash", flash);
   ReadBool(fields, "flipX", flipX);
   ReadBool(fields, "flipY", flipY);
   ReadInt(fields, "sortingOrder", sortingOrder);

@@ -118,10 +118,13 @@ class SpriteRenderer : public Behaviour {
   bool HasFrameSteps() const override { return false; }  // drawing data only
   std::shared_ptr<const Sprite> sprite;
   Color color = Color::white();  // tint multiplied into the sprite
+  // How far the tinted sprite turns white, its shape kept: 0 as it is, 1 solid white (a struck
+  // figure's flash).
+  float flash = 0;
   bool flipX = false, flipY = false;
   int sortingOrder = 0;  // higher draws later (on top)
 
-  // Template fields: "sprite" (resource path), "color" [r,g,b,a], "flipX", "flipY",
+  // Template fields: "sprite" (resource path), "color" [r,g,b,a], "flash", "flipX", "flipY",
   // "sortingOrder". A sprite path that finds nothing leaves the renderer without one (logged).
   void LoadFields(const nlohmann::json& fields) override;
 };

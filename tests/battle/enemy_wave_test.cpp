@@ -1,11 +1,12 @@
 // Enemy waves and units: appearance every 3 s into free seats, strength from the world and the
 // place in the wave (single precision), walking, moving up, target queries with hideHp, bomb
-// damage and its hand-back, attacks, death and removal, a restart mid-wave, and stored values
-// read back into range.
+// damage and its hand-back, attacks, the hit flash, death and removal, a restart mid-wave, and
+// stored values read back into range.
 
 #include <set>
 
 #include "engine/anim/animator.h"
+#include "engine/render/sprite.h"
 #include "engine/ui/text.h"
 #include "framework/local_save.h"
 #include "tests/battle/battle_fixture.h"
@@ -157,6 +158,43 @@ TEST_F(WaveTest, TheHitPointLabelRoundsUpSoALivingEnemyNeverReadsZero) {
     ASSERT_GT(e.curHp(), 0);
     EXPECT_EQ(e.txtHp->text(), c.text) << e.curHp();
   }
+}
+
+// A struck enemy's drawings (every pose's, shown or not) flash white and fade back within a
+// tenth of a second of frame time; a blow on a dead one shows nothing.
+TEST_F(WaveTest, AHitFlashesTheEnemyWhiteAndItFadesBackInATenthOfASecond) {
+  Build();
+  Run(3.02f);
+  EnemyBasisViewInfo& e = *OnSeat(1);  // world 1: eleven points
+  ASSERT_NE(e.itemGo, nullptr);
+  std::vector<engine::SpriteRenderer*> arts;
+  e.itemGo->GetComponentsInChildren(arts, true);
+  ASSERT_GE(arts.size(), 2u) << "the poses' drawings";
+  auto expectFlash = [&](float want, const char* when) {
+    EXPECT_NEAR(e.Flash(), want, 1e-4f) << when;
+    for (const engine::SpriteRenderer* a : arts) EXPECT_NEAR(a->flash, want, 1e-4f) << when;
+  };
+  expectFlash(0, "before a hit");
+  struct Frame {
+    float dt, flash;
+    const char* when;
+  };
+  const Frame fade[] = {{0.025f, 0.75f, "a quarter in"},
+                        {0.05f, 0.25f, "three quarters in"},
+                        {0.05f, 0, "over"},
+                        {0.5f, 0, "and stays over"}};
+  for (float hit : {1.0f, 20.0f}) {  // a hit, then the killing blow
+    SCOPED_TRACE(::testing::Message() << "hit " << hit);
+    e.Hit(hit);
+    expectFlash(1, "as the hit lands");
+    for (const Frame& f : fade) {
+      Step(f.dt);
+      expectFlash(f.flash, f.when);
+    }
+  }
+  EXPECT_EQ(e.curHp(), 0);
+  e.Hit(5);
+  expectFlash(0, "a blow on the dead");
 }
 
 TEST_F(WaveTest, WhenTheFrontEnemyIsRemovedTheOthersMoveUp) {

@@ -2,11 +2,14 @@
 // arrival, bomb damage 0.2 s after landing and its object back at 1 s, the pickup and its
 // effect, the counters, the poses the animator's states show.
 
+#include <cmath>
+
 #include "battle/animator_pose.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
 #include "engine/render/material.h"
 #include "engine/ui/text.h"
+#include "framework/tool_mgr.h"
 #include "tests/battle/battle_fixture.h"
 
 namespace pegstorm::testing {
@@ -167,6 +170,27 @@ TEST_F(HeroViewTest, ThePoseFollowsTheAnimatorAndADeadHeroLiesDownAtOnceAfterARe
   Hero().Heart(1e6f);
   Run(0.5f);
   EXPECT_EQ(Pose(), "Idle");
+}
+
+TEST_F(HeroViewTest, TheHitPointLabelRoundsUpSoALivingHeroNeverReadsZero) {
+  Build();
+  Step(0.02f);
+  const float full = Hero().hp;
+  ASSERT_GT(full, 2);
+  ASSERT_EQ(full, std::floor(full)) << "whole points at the start";
+  EXPECT_EQ(HeroView().txtHp->text(), ToolMgr::Instance().ACNum(full, false, 3));
+  // each blow and what is left: a fraction of a point left still reads 1
+  struct Case {
+    float hit;
+    float left;
+    const char* text;
+  } cases[] = {{full - 1.5f, 1.5f, "2"}, {0.75f, 0.75f, "1"}, {0.45f, 0.3f, "1"}, {0.3f, 0, "0"}};
+  for (const auto& c : cases) {
+    PlayerMgr::Instance().Hit(c.hit);
+    ASSERT_NEAR(Hero().CurrentHp(), c.left, 1e-4f);
+    EXPECT_EQ(HeroView().txtHp->text(), c.text) << Hero().CurrentHp();
+  }
+  EXPECT_TRUE(Hero().PlayerIsDie());
 }
 
 }  // namespace

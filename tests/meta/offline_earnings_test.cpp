@@ -4,6 +4,7 @@
 // window's advertisement pressed through the pointer path, with and without an advertisement.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -131,6 +132,23 @@ TEST_F(OfflineEarningsTest, WithNoAdvertisementTheTipShowsAndCollectKeepsTheGran
   EXPECT_FALSE(WelcomeOpen());
   EXPECT_FLOAT_EQ(CurrencyMgr::Instance().Money(), 36000);
   EXPECT_FALSE(OfflineEarningsMgr::Instance().Doubled());
+}
+
+// The forms of a duration, and the appending form a window keeps one string for.
+TEST(DurationTextTest, EachRangeHasItsFormWithTwoDigitsAfterTheFirstUnit) {
+  const struct {
+    double seconds;
+    const char* text;
+  } cases[] = {{0, "0 s"},           {-5, "0 s"},          {std::nan(""), "0 s"},
+               {45.9, "45 s"},       {725, "12 min 05 s"}, {3600, "1 h 00 min"},
+               {7500, "2 h 05 min"}, {273600, "3 d 04 h"}, {1e300, "104166666666 d 16 h"}};
+  std::string kept = "x";
+  for (const auto& c : cases) {
+    EXPECT_EQ(OfflineEarningsMgr::DurationText(c.seconds), c.text) << c.seconds;
+    kept.resize(1);
+    OfflineEarningsMgr::AppendDurationText(kept, c.seconds);
+    EXPECT_EQ(kept, std::string("x") + c.text);
+  }
 }
 
 }  // namespace

@@ -6,13 +6,17 @@
 //   a tap        on the overlay plays on; a tap on a purchase while paused buys nothing
 //   focus loss   plays on by default; with "PauseOnFocusLoss" pauses, and the focus's return
 //                plays on, but not a pause the player made by hand
+//   the sound    the music and the effects sounding are held and go on with the game; the
+//                world's sounds asked for meanwhile are dropped, a click still sounds
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/app/application.h"
+#include "engine/audio/audio.h"
 #include "engine/core/time.h"
 #include "engine/ui/event_system.h"
+#include "framework/sound_mgr.h"
 #include "meta/settings_mgr.h"
 #include "pinball/model/ad_mgr.h"
 #include "pinball/model/pinball_info.h"
@@ -24,6 +28,7 @@
 #include "screens/pause_mgr.h"
 #include "screens/pause_window.h"
 #include "tests/screens/game_fixture.h"
+#include "tests/support/recording_audio.h"
 #include "ui/window_mgr.h"
 
 namespace pegstorm::testing {
@@ -127,6 +132,46 @@ TEST_F(PauseTest, FocusLossPausesOnlyWhenTheSettingSaysSo) {
   EXPECT_TRUE(Pause().IsPaused());
   Key(KeyCode::P);
   EXPECT_FALSE(Pause().IsPaused());
+}
+
+TEST_F(PauseTest, TheMusicAndTheWorldsSoundsWaitWithTheGame) {
+  engine::test::RecordingAudio rec;
+  engine::Audio::SetBackend(&rec);
+  struct Unset {
+    ~Unset() { engine::Audio::Reset(); }
+  } unset;
+  StartGame();
+  Frames(30);
+  // what the sound output was asked since event `from`
+  auto since = [&](std::size_t from) {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < rec.events.size(); ++i) out.push_back(rec.events[i].what);
+    return out;
+  };
+  ASSERT_EQ(since(0).front(), "music:music");
+
+  Key(KeyCode::P);
+  ASSERT_TRUE(Pause().IsPaused());
+  ASSERT_EQ(rec.events.back().what, "paused");  // the music and the effects sounding are held
+  const std::size_t paused = rec.events.size();
+  SoundMgr::Play(SoundMgr::kCoin);  // the paused world's sounds are dropped
+  SoundMgr::Play(SoundMgr::kEnemyDeath);
+  Frames(120);
+  SoundMgr::Play(SoundMgr::kButton);  // the interface still clicks
+  // the music switched off and on again while paused: it stops at once, starts with the game
+  SettingsMgr::Instance().SetOpenMusic(false);
+  Frame();
+  SettingsMgr::Instance().SetOpenMusic(true);
+  Frames(30);
+  EXPECT_EQ(since(paused), (std::vector<std::string>{"button", "music off"}));
+
+  const std::size_t resumed = rec.events.size();
+  Key(KeyCode::P);
+  Frame();
+  ASSERT_FALSE(Pause().IsPaused());
+  SoundMgr::Play(SoundMgr::kCoin);
+  EXPECT_EQ(since(resumed), (std::vector<std::string>{"resumed", "music:music", "coin"}));
+  EXPECT_FALSE(engine::Audio::paused());
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ class RecordingAudio final : public AudioBackend {
  public:
   struct Event {
     double time;
-    std::string what;  // a clip name, "music:<clip>" or "music off"
+    std::string what;  // a clip name, "music:<clip>", "music off", "paused" or "resumed"
   };
   std::vector<Event> events;
   double now = 0;         // set by the test before each frame
@@ -33,6 +33,7 @@ class RecordingAudio final : public AudioBackend {
   }
   void StopMusic() override { events.push_back({now, "music off"}); }
   void SetMusicVolume(float) override {}
+  void SetPaused(bool paused) override { events.push_back({now, paused ? "paused" : "resumed"}); }
   float ClipLength(std::string_view clip) override {
     if (fixedLength > 0) return fixedLength;
     // the data chunk's size over the byte rate of the format chunk (16-bit PCM as written)
@@ -49,11 +50,12 @@ class RecordingAudio final : public AudioBackend {
     return byteRate ? static_cast<float>(data) / static_cast<float>(byteRate) : 0;
   }
 
-  // Only the effects (no music events).
+  // Only the effects (no music, pause or resume events).
   std::vector<Event> Effects() const {
     std::vector<Event> out;
     for (const auto& e : events)
-      if (e.what.rfind("music", 0) != 0) out.push_back(e);
+      if (e.what.rfind("music", 0) != 0 && e.what != "paused" && e.what != "resumed")
+        out.push_back(e);
     return out;
   }
 };

@@ -107,6 +107,18 @@ void SdlAudio::SetMusicVolume(float volume) {
   if (impl_->open) Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f));
 }
 
+void SdlAudio::SetPaused(bool paused) {
+  if (!impl_->open) return;
+  // every channel: a channel started later is not paused, so the interface's clicks still sound
+  if (paused) {
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+  } else {
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
+}
+
 float SdlAudio::ClipLength(std::string_view clip) {
   if (!impl_->open) return 0;
   Mix_Chunk* c = impl_->Chunk(clip);

@@ -32,6 +32,7 @@ class SdlAudio final : public AudioBackend {
   void PlayMusic(std::string_view clip, float volume) override;
   void StopMusic() override;
   void SetMusicVolume(float volume) override;
+  void SetPaused(bool paused) override;
   float ClipLength(std::string_view clip) override;
 
  private:

@@ -18,7 +18,8 @@ namespace engine {
 bool DisplayAvailable() {
   const char* x = std::getenv("DISPLAY");
   const char* w = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (w && *w);
+  const char* v = std::getenv("SDL_VIDEODRIVER");
+  return (x && *x) || (w && *w) || (v && *v);
 }
 
 // ---------------------------------------------------------------------------------------------

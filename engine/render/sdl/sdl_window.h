@@ -107,7 +107,9 @@ class SdlWindow {
   std::unique_ptr<Impl> impl_;
 };
 
-// True when a display is there to open a window on ($DISPLAY or $WAYLAND_DISPLAY set).
+// True when there is somewhere to open a window: a display ($DISPLAY or $WAYLAND_DISPLAY set), or
+// a video driver the caller chose ($SDL_VIDEODRIVER, e.g. SDL's offscreen or dummy driver, which
+// draw without a display; a driver that cannot open fails the window's Open instead).
 bool DisplayAvailable();
 
 // The window's size and place between runs: a one-line text file "x y width height". Load

@@ -64,5 +64,33 @@ TEST_F(AudioTest, VoiceLimitAndCoolDownDecideWhatStarts) {
   EXPECT_EQ(Audio::BusyVoices(1.3), 0);
 }
 
+// A pause holds what sounds: the backend is told once each way, a held effect keeps its voice for
+// the time it had left, and a backend set while paused starts held.
+TEST_F(AudioTest, APauseHoldsTheVoicesForTheTimeTheyHadLeft) {
+  Audio::SetMaxVoices(2);
+  Audio::SetDefaultCoolDown(0);
+  ASSERT_TRUE(Audio::PlayEffect("hit", 1, 0.0));     // 0.5 s of sound
+  Audio::SetPaused(true, 0.2);                       // held with 0.3 s left
+  Audio::SetPaused(true, 0.3);                       // already paused: nothing more
+  ASSERT_TRUE(Audio::PlayEffect("button", 1, 0.6));  // a click while paused: until 1.1
+  EXPECT_EQ(Audio::BusyVoices(1.0), 2) << "the held effect keeps its voice";
+  EXPECT_FALSE(Audio::PlayEffect("coin", 1, 1.0));
+  Audio::SetPaused(false, 1.2);  // the hit sounds on until 1.5; the click was not held
+  EXPECT_EQ(Audio::BusyVoices(1.2), 1);
+  EXPECT_EQ(Audio::BusyVoices(1.5), 0);
+  EXPECT_TRUE(Audio::PlayEffect("coin", 1, 1.3));
+  EXPECT_FALSE(Audio::PlayEffect("merge", 1, 1.45));
+  std::vector<std::string> told;
+  for (const auto& e : rec_.events) told.push_back(e.what);
+  EXPECT_EQ(told, (std::vector<std::string>{"hit", "paused", "button", "resumed", "coin"}));
+
+  Audio::SetPaused(true, 2);
+  test::RecordingAudio other;
+  Audio::SetBackend(&other);
+  ASSERT_EQ(other.events.size(), 1u);
+  EXPECT_EQ(other.events[0].what, "paused");
+  EXPECT_TRUE(Audio::paused());
+}
+
 }  // namespace
 }  // namespace engine

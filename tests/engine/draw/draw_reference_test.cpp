@@ -1,9 +1,9 @@
 // Reference scenes: small pictures of what the renderer's looks must come out as (anti-aliased
 // edges, gradients, a rounded panel with its soft shadow, a sprite scaled up, down and turned,
-// text blended over a ramp, with an outline), each compared pixel by pixel with a committed PNG
-// within a small tolerance. And the properties a picture cannot show by eye: bands drawn on several
-// threads give the very same picture, and a sprite's transparent texels never darken what it is
-// drawn on.
+// text blended over a ramp, with an outline, a sprite flashing white), each compared pixel by pixel
+// with a committed PNG within a small tolerance. And the properties a picture cannot show by eye:
+// bands drawn on several threads give the very same picture, and a sprite's transparent texels
+// never darken what it is drawn on.
 //
 // After a deliberate change to the look, write the references again and look at them:
 //   PEGSTORM_UPDATE_REFERENCES=1 build/engine/engine_draw_tests --gtest_filter='DrawReference*'
@@ -230,6 +230,72 @@ TEST_F(DrawReference, ScaledSprite) {
   for (int x = 4; x < 52; ++x) {
     const std::uint32_t p = picture_.At(x, 66);
     EXPECT_GE(ChannelG(p), 115) << "dark fringe at x " << x;
+  }
+}
+
+// A struck figure's flash: the sprite's shape in white by the amount, its alpha kept. Three
+// copies at 0, 0.5 and 1, upright (one texture row pair a pixel row) and turned and tinted
+// (sampled pixel by pixel), over black so that a pixel of the white copy reads its coverage.
+TEST_F(DrawReference, FlashedSprite) {
+  Camera* cam = MakeCamera("Camera", {0, 0, -10}, true);
+  cam->SetOrthographicSize(kSide / 20.0f);  // 10 pixels a unit, the origin in the middle
+  struct Row {
+    float y, turn;
+    Color tint;
+  };
+  const Row rows[] = {{2.4f, 0, {1, 1, 1, 1}}, {-2.4f, 30, {0.6f, 0.8f, 1, 1}}};
+  const float flashes[] = {0, 0.5f, 1};
+  for (const Row& row : rows)
+    for (int i = 0; i < 3; ++i) {
+      GameObject* go = GameObject::Create("Flashed");
+      go->transform().SetPosition({-3.0f + 3.0f * i, row.y, 0});
+      go->transform().SetEulerAngles({0, 0, row.turn});
+      go->transform().SetLocalScale({18, 18, 1});  // 16 texels over 29 pixels
+      auto* sr = go->AddComponent<SpriteRenderer>();
+      sr->sprite = BallSprite();
+      sr->color = row.tint;
+      sr->flash = flashes[i];
+    }
+  ExpectMatchesReference(DrawWith(blobs_), "flashed_sprite");
+  // The disc's texels are orange (red 240 of 255 but in the highlight) times their alpha: the
+  // white copy's red lies between the plain copy's and that divided by 240 / 255 and the tint.
+  for (const Row& row : rows) {
+    const int cy = static_cast<int>(48 + row.y * 10);
+    const float k = row.tint.r * 240.0f / 255.0f;
+    int shown = 0;
+    for (int dy = -15; dy < 15; ++dy)
+      for (int dx = -15; dx < 15; ++dx) {
+        const std::uint32_t p0 = picture_.At(18 + dx, cy + dy), ph = picture_.At(48 + dx, cy + dy),
+                            p1 = picture_.At(78 + dx, cy + dy);
+        SCOPED_TRACE(::testing::Message() << "turn " << row.turn << " at " << dx << "," << dy);
+        EXPECT_EQ(ChannelR(p1), ChannelG(p1));
+        EXPECT_EQ(ChannelR(p1), ChannelB(p1));
+        EXPECT_GE(ChannelR(p1) + 1, std::max({ChannelR(p0), ChannelG(p0), ChannelB(p0)}));
+        EXPECT_LE(ChannelR(p1) * k, ChannelR(p0) + 2) << "white covers more than the sprite";
+        for (auto ch : {ChannelR, ChannelG, ChannelB})
+          EXPECT_NEAR(ch(ph), (ch(p0) + ch(p1)) / 2.0, 2) << "half a flash is half way";
+        shown += ChannelR(p1) > 250;
+      }
+    EXPECT_GT(shown, 300) << "the white copy's inside is solid white";
+  }
+}
+
+// A large sprite kept from frame to frame shows a flash that begins while it stands still.
+TEST_F(DrawReference, KeptSpriteShowsItsFlash) {
+  WorldCamera();
+  GameObject* go = GameObject::Create("Still");
+  go->transform().SetLocalScale({55, 55, 1});  // 88 pixels: large enough to be kept
+  auto* sr = go->AddComponent<SpriteRenderer>();
+  sr->sprite = BallSprite();
+  FrameRenderer kept(&blobs_);
+  PixelBuffer frame;
+  for (float flash : {0.0f, 1.0f, 0.25f}) {
+    sr->flash = flash;
+    for (int i = 0; i < 3; ++i) kept.Render(frame);
+    EXPECT_EQ(frame.pixels, DrawWith(blobs_).pixels) << "flash " << flash;
+    if (flash == 1) {
+      EXPECT_EQ(frame.At(48, 48), kWhite);
+    }
   }
 }
 
