@@ -6,15 +6,20 @@
 //   Recording    what each command keeps (screen-to-local maps, bounds, mip level)
 //   Boxes        signed-distance coverage of (rounded) boxes with their paint
 //   Polygons     exact area coverage, one row at a time
-//   Execute      the commands in order over one band of rows
+//   Execute      the commands in order over one tile, and what tiles keep from frame to frame
 #include "engine/draw/draw_list.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::draw {
 
@@ -47,6 +52,32 @@ inline std::uint32_t OverPacked(std::uint32_t d, std::uint32_t s) {
   const std::uint32_t ia = 255 - (s >> 24);
   if (ia == 0) return s;
   return s + ScalePacked(d, ia);
+}
+
+// Source-over of a run of premultiplied pixel values onto the picture, the very values
+// OverPacked gives, four pixels at a time where the processor has 16-bit vector lanes.
+inline void OverRow(std::uint32_t* d, const std::uint32_t* s, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), k128 = _mm_set1_epi16(128), k255 = _mm_set1_epi16(255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+    const __m128i dv = _mm_loadu_si128(dp);
+    const __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+    // each pixel's 255 - alpha in its four lanes
+    const __m128i ilo =
+        _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
+    const __m128i ihi =
+        _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), ilo), k128);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), ihi), k128);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    _mm_storeu_si128(dp, _mm_add_epi8(_mm_packus_epi16(lo, hi), sv));
+  }
+#endif
+  for (; i < n; ++i) d[i] = s[i] + ScalePacked(d[i], 255 - (s[i] >> 24));
 }
 
 // The same colour over a run of pixels.
@@ -256,7 +287,13 @@ BoxShape BoxShape::Rect(engine::Rect r, float radius) {
 
 namespace {
 constexpr std::size_t kKeptSprites = 32;
-constexpr int kKeptSpriteArea = 4096;  // pixels: smaller sprites cost little to draw again
+// A stamped box reaches at most this far from its centre (pixels): its patch is under 64 x 64.
+constexpr float kStampHalf = 28.5f;
+// Patches kept: past these, those not asked for in the frame before are dropped when the next
+// frame starts.
+constexpr std::size_t kStampPixels = 1u << 21, kStamps = 8192;
+constexpr int kKeptSpriteArea = 4096;       // pixels: smaller sprites cost little to draw again
+constexpr std::size_t kTileCommands = 128;  // commands a tile has room for before it grows
 }  // namespace
 
 struct DrawList::Command {
@@ -279,6 +316,8 @@ struct DrawList::Command {
   int left = 0, top = 0;
   Premul color;
   int cached = -1;  // a kept sprite (sprites_) this box blends from, set by Bin
+  int stamp = -1;   // the stamp (stamps_) this box blends, its patch's first pixel at (sx, sy)
+  int sx = 0, sy = 0;
 };
 
 // What makes a box's pixels what they are: equal keys draw equal pixels. Compared byte by byte
@@ -301,6 +340,51 @@ struct DrawList::CachedSprite {
   std::uint64_t seen = 0;  // the last frame it was asked for
 };
 
+// What a stamp's patch is drawn from: every value of its box but where it stands in whole pixels
+// (ix, iy ride along for the caller and are not part of the key). Made with every byte zeroed
+// first, compared and hashed byte by byte.
+struct DrawList::StampKey {
+  const MipImage* image;
+  float values[26];  // the paint's colours, points, frame and flash; the box's size, map, extent
+  std::int32_t level;
+  std::uint8_t kind, hard, flipX, flipY, fx, fy;  // fx, fy: eighths of a pixel
+  std::int32_t ix, iy;
+  static const std::size_t kBytes;  // the bytes before ix: the key
+  std::uint64_t Hash() const {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    const auto* b = reinterpret_cast<const unsigned char*>(this);
+    for (std::size_t i = 0; i + 8 <= kBytes; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, b + kBytes / 8 * 8, kBytes % 8);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+  }
+  bool operator==(const StampKey& o) const { return std::memcmp(this, &o, kBytes) == 0; }
+};
+
+const std::size_t DrawList::StampKey::kBytes = offsetof(DrawList::StampKey, ix);
+
+struct DrawList::Stamp {
+  StampKey key;
+  std::size_t offset = 0;  // into stampPixels_: h rows of a span word (x0 | x1 << 16) and w pixels
+  int w = 0, h = 0;
+  int px = 0, py = 0;      // where the box's place within the pixel lies in the patch
+  std::uint64_t used = 0;  // the frame (count of Clear()s) it was last asked for in
+};
+
+struct DrawList::KeptTile {
+  std::vector<std::uint64_t> keys;    // the keys of the commands it drew, in order
+  std::vector<std::uint32_t> pixels;  // the tile after its first `at` commands, rows bottom first
+  int at = -1;                        // -1: nothing kept
+  bool covered = false;  // this frame: its first command covers it opaquely, so its pixels owe
+                         // nothing to what the picture held before
+};
+
 DrawList::DrawList() {
   cmds_.reserve(1024);
   points_.reserve(1024);
@@ -311,10 +395,20 @@ DrawList::~DrawList() = default;
 void DrawList::Clear() {
   cmds_.clear();
   points_.clear();
+  ++stampFrame_;
+  TrimStamps();
 }
 
 void DrawList::ForgetSprites() {
   for (CachedSprite& e : sprites_) e.drawn = false, e.seen = 0;
+  stamps_.clear();  // their keys hold the images
+  stampPixels_.clear();
+  IndexStamps();
+  ForgetTiles();
+}
+
+void DrawList::ForgetTiles() {
+  for (KeptTile& t : tiles_) t.at = -1, t.keys.clear();
 }
 
 std::size_t DrawList::size() const {
@@ -361,8 +455,6 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
   const float inv = 1.0f / det;
   c.lx = {s.ay.y * inv, -s.ax.y * inv};
   c.ly = {-s.ay.x * inv, s.ax.x * inv};
-  c.l0 = -(c.lx * s.origin.x + c.ly * s.origin.y);
-  c.centre = s.origin;
   c.hx = s.hx;
   c.hy = s.hy;
   c.radius = std::clamp(s.radius, 0.0f, std::min(s.hx, s.hy));
@@ -371,12 +463,6 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
   c.margin = c.soft * 0.5f / c.scale;
   c.paint = paint;
   const float m = c.margin;
-  const Vector2 corners[4] = {s.origin + s.ax * (-s.hx - m) + s.ay * (-s.hy - m),
-                              s.origin + s.ax * (s.hx + m) + s.ay * (-s.hy - m),
-                              s.origin + s.ax * (s.hx + m) + s.ay * (s.hy + m),
-                              s.origin + s.ax * (-s.hx - m) + s.ay * (s.hy + m)};
-  c.clip = BoundsOf(corners, 4, 1).Intersect(clip);
-  if (c.clip.Empty()) return;
   if (paint.kind == PaintKind::Texture) {
     // Texels per pixel along the image's two axes picks the level whose texels are about a pixel.
     const float rx = paint.src.width / (2 * s.hx) * std::hypot(c.lx.x, c.ly.x);
@@ -384,6 +470,60 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
     const float rho = std::max(rx, ry);
     int level = rho >= 2 ? static_cast<int>(std::floor(std::log2(rho))) : 0;
     c.level = std::clamp(level, 0, static_cast<int>(paint.image->levels.size()) - 1);
+  }
+  // A small upright box whose every pixel costs a distance, a gradient or a texture sample is
+  // stamped: it stands on the nearest 1/8 pixel (a shift of at most 1/16 pixel, which no eye
+  // sees) and blends the patch drawn for its place within the pixel.
+  Vector2 origin = s.origin;
+  const bool stampable = s.ax.y == 0 && s.ay.x == 0 && std::fabs(origin.x) < 1e6f &&
+                         std::fabs(origin.y) < 1e6f &&
+                         (paint.kind == PaintKind::Radial ||
+                          (paint.kind == PaintKind::Texture && !paint.fill.active) || c.soft > 1 ||
+                          (c.radius > 0 && paint.kind != PaintKind::Texture));
+  StampKey key;
+  bool stamp = false;
+  if (stampable) {
+    const float halfX = (c.hx + m) / std::fabs(c.lx.x), halfY = (c.hy + m) / std::fabs(c.ly.y);
+    if (halfX <= kStampHalf && halfY <= kStampHalf) {
+      const long qx = std::lround(origin.x * 8), qy = std::lround(origin.y * 8);
+      origin = {static_cast<float>(qx) * 0.125f, static_cast<float>(qy) * 0.125f};
+      std::memset(&key, 0, sizeof key);
+      key.image = paint.kind == PaintKind::Texture ? paint.image : nullptr;
+      const float values[] = {paint.color.r,  paint.color.g,  paint.color.b,   paint.color.a,
+                              paint.color2.r, paint.color2.g, paint.color2.b,  paint.color2.a,
+                              paint.from.x,   paint.from.y,   paint.to.x,      paint.to.y,
+                              paint.src.x,    paint.src.y,    paint.src.width, paint.src.height,
+                              c.hx,           c.hy,           c.radius,        c.soft,
+                              c.lx.x,         c.ly.y,         c.scale,         halfX,
+                              halfY,          paint.flash};
+      static_assert(sizeof values == sizeof key.values);
+      std::memcpy(key.values, values, sizeof values);
+      key.level = c.level;
+      key.kind = static_cast<std::uint8_t>(paint.kind);
+      key.hard = c.hard;
+      key.flipX = paint.flipX;
+      key.flipY = paint.flipY;
+      key.fx = static_cast<std::uint8_t>(qx & 7);
+      key.fy = static_cast<std::uint8_t>(qy & 7);
+      key.ix = static_cast<std::int32_t>(qx >> 3);
+      key.iy = static_cast<std::int32_t>(qy >> 3);
+      stamp = true;
+    }
+  }
+  c.l0 = -(c.lx * origin.x + c.ly * origin.y);
+  c.centre = origin;
+  const Vector2 corners[4] = {origin + s.ax * (-s.hx - m) + s.ay * (-s.hy - m),
+                              origin + s.ax * (s.hx + m) + s.ay * (-s.hy - m),
+                              origin + s.ax * (s.hx + m) + s.ay * (s.hy + m),
+                              origin + s.ax * (-s.hx - m) + s.ay * (s.hy + m)};
+  c.clip = BoundsOf(corners, 4, 1).Intersect(clip);
+  if (c.clip.Empty()) return;
+  if (stamp) {
+    StampFor(key, c);
+    c.clip = ClipRect{c.sx, c.sy, c.sx + stamps_[static_cast<std::size_t>(c.stamp)].w,
+                      c.sy + stamps_[static_cast<std::size_t>(c.stamp)].h}
+                 .Intersect(clip);
+    if (c.clip.Empty()) return;
   }
   cmds_.push_back(c);
 }
@@ -563,8 +703,10 @@ struct BoxRaster {
 }  // namespace
 
 // The fully covered run [x0, x1) of an upright sprite: the texture row pair and its weight are
-// found once, then each pixel only steps along u (local u at x0 is `u`, `du` per pixel; v fixed).
-static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1, float u, float du,
+// found once, then each pixel only moves along u (local u = `bu` + (x + 0.5) * `du`; v fixed).
+// Each pixel's u is worked out from its own x, never stepped from the run's start, so that a
+// pixel comes out the same wherever the run it falls in begins (a tile's edge, a cut).
+static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1, float bu, float du,
                         float v) {
   const RgbaImage& img = *br.img;
   const float ty = std::clamp(br.ty0 + v * br.ky, br.minY, br.maxY);
@@ -573,11 +715,10 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
   const int y1 = ty < br.maxY ? y0 + 1 : y0;
   const std::uint32_t* r0 = img.pixels.data() + static_cast<std::size_t>(y0) * img.width;
   const std::uint32_t* r1 = img.pixels.data() + static_cast<std::size_t>(y1) * img.width;
-  float tx = br.tx0 + u * br.kx;
-  const float dtx = du * br.kx;
   const Rgba8 tint = br.solid;
-  for (int x = x0; x < x1; ++x, tx += dtx) {
-    const float cx = std::clamp(tx, br.minX, br.maxX);
+  for (int x = x0; x < x1; ++x) {
+    const float u = bu + (static_cast<float>(x) + 0.5f) * du;
+    const float cx = std::clamp(br.tx0 + u * br.kx, br.minX, br.maxX);
     const float fx0 = FloorPos(cx);
     const int i0 = static_cast<int>(fx0), wx = static_cast<int>((cx - fx0) * 256.0f);
     const int i1 = cx < br.maxX ? i0 + 1 : i0;
@@ -796,6 +937,10 @@ void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
     }
     return;
   }
+  if (cmd.stamp >= 0) {
+    RunStamp(cmd, c, out);
+    return;
+  }
   switch (cmd.kind) {
     case Command::kFill:
       for (int y = c.y0; y < c.y1; ++y) std::fill(out.Row(y) + c.x0, out.Row(y) + c.x1, cmd.value);
@@ -845,25 +990,124 @@ bool DrawList::CoversOpaque(const Command& cmd, const ClipRect& band) const {
   return within(u0, u1, loX, hiX) && within(v0, v1, loY, hiY);
 }
 
-int DrawList::Bin(int width, int height, int rows) {
+int DrawList::Bin(int width, int height, int rows, int cols) {
   rows = std::max(1, rows);
-  const int count = std::max(1, (height + rows - 1) / rows);
-  if (bins_.size() < static_cast<std::size_t>(count)) bins_.resize(static_cast<std::size_t>(count));
-  for (auto& b : bins_) b.clear();  // keeps the memory: binning allocates nothing once warm
-  binRows_ = rows;
-  binWidth_ = width;
-  CacheSprites(width, height);
-  for (std::size_t i = 0; i < cmds_.size(); ++i) {
-    const ClipRect& c = cmds_[i].clip;
-    const int b0 = std::max(0, c.y0 / rows), b1 = std::min(count - 1, (c.y1 - 1) / rows);
-    for (int b = b0; b <= b1; ++b) {
-      const ClipRect band{0, b * rows, width, std::min(height, (b + 1) * rows)};
-      auto& bin = bins_[static_cast<std::size_t>(b)];
-      if (CoversOpaque(cmds_[i], band)) bin.clear();  // nothing under it shows
-      bin.push_back(static_cast<std::uint32_t>(i));
+  cols = cols > 0 ? cols : std::max(1, width);
+  const int tx = std::max(1, (width + cols - 1) / cols);
+  const int ty = std::max(1, (height + rows - 1) / rows);
+  const int count = tx * ty;
+  if (rows != binRows_ || cols != binCols_ || width != binWidth_ || height != binHeight_ ||
+      tiles_.size() != static_cast<std::size_t>(count)) {
+    tiles_.resize(static_cast<std::size_t>(count));
+    ForgetTiles();  // the tiles are not where they were
+    if (bins_.size() < tiles_.size()) bins_.resize(tiles_.size());
+    for (std::size_t t = 0; t < tiles_.size(); ++t) {  // room for a busy tile from the start
+      bins_[t].reserve(kTileCommands);
+      tiles_[t].keys.reserve(kTileCommands);
     }
   }
+  for (auto& b : bins_) b.clear();  // keeps the memory: binning allocates nothing once warm
+  for (KeptTile& t : tiles_) t.covered = false;
+  binRows_ = rows;
+  binCols_ = cols;
+  binWidth_ = width;
+  binHeight_ = height;
+  tilesX_ = tx;
+  CacheSprites(width, height);
+  keys_.resize(cmds_.size());
+  for (std::size_t i = 0; i < cmds_.size(); ++i) {
+    keys_[i] = KeyOf(cmds_[i]);
+    const ClipRect& c = cmds_[i].clip;
+    if (c.x1 <= 0 || c.y1 <= 0) continue;
+    const int r0 = std::max(0, c.y0 / rows), r1 = std::min(ty - 1, (c.y1 - 1) / rows);
+    const int c0 = std::max(0, c.x0 / cols), c1 = std::min(tx - 1, (c.x1 - 1) / cols);
+    for (int r = r0; r <= r1; ++r)
+      for (int q = c0; q <= c1; ++q) {
+        const ClipRect tile{q * cols, r * rows, std::min(width, (q + 1) * cols),
+                            std::min(height, (r + 1) * rows)};
+        const std::size_t t = static_cast<std::size_t>(r * tx + q);
+        auto& bin = bins_[t];
+        if (CoversOpaque(cmds_[i], tile)) {  // nothing under it shows
+          bin.clear();
+          tiles_[t].covered = true;
+        }
+        bin.push_back(static_cast<std::uint32_t>(i));
+      }
+  }
   return count;
+}
+
+namespace {
+
+// A 64-bit hash built a word at a time; equal values give equal keys.
+struct KeyHash {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull;
+  void Add(std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  void Add(float a, float b) {
+    std::uint32_t x, y;
+    std::memcpy(&x, &a, 4);
+    std::memcpy(&y, &b, 4);
+    Add((static_cast<std::uint64_t>(x) << 32) | y);
+  }
+  void Add(int a, int b) {
+    Add((static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) |
+        static_cast<std::uint32_t>(b));
+  }
+  void Add(Vector2 v) { Add(v.x, v.y); }
+  void Add(const Premul& c) { Add(c.r, c.g), Add(c.b, c.a); }
+  void Add(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+};
+
+}  // namespace
+
+// Every value of a command that its pixels depend on. The commands and their paint are taken
+// apart member by member, so that a member added to Command, Paint or FillMask stops the build
+// here until it is added to the key too (a tile could otherwise keep what the new value changes).
+std::uint64_t DrawList::KeyOf(const Command& cmd) const {
+  const auto& [kind, hard, clip, value, l0, lx, ly, centre, hx, hy, radius, soft, scale, margin,
+               level, paint, first, count, glyph, left, top, color, cached, stamp, sx, sy] = cmd;
+  const auto& [paintKind, color1, color2, from, to, image, src, flipX, flipY, fill, flash] = paint;
+  const auto& [fillActive, fillMethod, fillOrigin, fillClockwise, fillAmount] = fill;
+  (void)cached;  // which kept sprite: drawn the same as the box itself
+  (void)stamp;   // which stamp: drawn from the box's own values
+  KeyHash k;
+  k.Add(static_cast<int>(kind) | hard << 8, static_cast<int>(value));
+  k.Add(clip.x0, clip.y0);
+  k.Add(clip.x1, clip.y1);
+  switch (kind) {
+    case Command::kFill:
+      return k.h;
+    case Command::kGlyph:
+    case Command::kOutline:
+      k.Add(glyph);
+      k.Add(left, top);
+      k.Add(first, count);  // an outline's offsets
+      k.Add(color);
+      return k.h;
+    case Command::kPolygon:
+      for (int i = 0; i < count; ++i) k.Add(points_[static_cast<std::size_t>(first + i)]);
+      k.Add(count, 0);
+      k.Add(color);
+      break;
+    case Command::kBox:
+      k.Add(l0), k.Add(lx), k.Add(ly), k.Add(centre);
+      k.Add(hx, hy), k.Add(radius, soft), k.Add(scale, margin);
+      k.Add(level, 0);
+      k.Add(sx, sy);
+      break;
+  }
+  k.Add(static_cast<int>(paintKind) | flipX << 8 | flipY << 9 | fillActive << 10 |
+            fillClockwise << 11 | static_cast<int>(fillMethod) << 12,
+        fillOrigin);
+  k.Add(fillAmount, flash);
+  k.Add(color1), k.Add(color2), k.Add(from), k.Add(to);
+  k.Add(image);
+  k.Add(src.x, src.y), k.Add(src.width, src.height);
+  return k.h;
 }
 
 // A sprite asked for with the same key two frames running is drawn into `capture_` (cleared
@@ -942,12 +1186,56 @@ void DrawList::CacheSprites(int width, int height) {
   }
 }
 
-void DrawList::ExecuteBand(PixelBuffer& out, int band, Scratch& scratch) const {
-  if (band < 0 || static_cast<std::size_t>(band) >= bins_.size()) return;
-  const ClipRect rows{0, std::max(0, band * binRows_), std::min(out.width, binWidth_),
-                      std::min(out.height, (band + 1) * binRows_)};
-  for (const std::uint32_t i : bins_[static_cast<std::size_t>(band)])
-    Run(cmds_[i], rows, out, scratch);
+void DrawList::ExecuteTile(PixelBuffer& out, int tile, Scratch& scratch) {
+  if (tile < 0 || static_cast<std::size_t>(tile) >= tiles_.size()) return;
+  const int q = tile % tilesX_, r = tile / tilesX_;
+  const ClipRect rect{q * binCols_, std::max(0, r * binRows_),
+                      std::min({out.width, binWidth_, (q + 1) * binCols_}),
+                      std::min({out.height, binHeight_, (r + 1) * binRows_})};
+  const auto& bin = bins_[static_cast<std::size_t>(tile)];
+  KeptTile& kept = tiles_[static_cast<std::size_t>(tile)];
+  const int n = static_cast<int>(bin.size());
+  if (!kept.covered || rect.Empty()) {  // drawn over what the picture holds: nothing to keep
+    for (const std::uint32_t i : bin) Run(cmds_[i], rect, out, scratch);
+    kept.at = -1;
+    kept.keys.clear();
+    return;
+  }
+  // the commands the same as the frame before: [0, same)
+  int same = 0;
+  for (const int m = std::min(n, static_cast<int>(kept.keys.size()));
+       same < m &&
+       keys_[bin[static_cast<std::size_t>(same)]] == kept.keys[static_cast<std::size_t>(same)];)
+    ++same;
+  const int w = rect.x1 - rect.x0;
+  auto copy = [&](bool save) {
+    std::uint32_t* keptRow = kept.pixels.data();
+    for (int y = rect.y0; y < rect.y1; ++y, keptRow += w) {
+      std::uint32_t* row = out.Row(y) + rect.x0;
+      if (save)
+        std::copy(row, row + w, keptRow);
+      else
+        std::copy(keptRow, keptRow + w, row);
+    }
+  };
+  int from = 0;
+  if (kept.at >= 0 && kept.at <= same) {
+    copy(false);
+    from = kept.at;
+  } else {
+    kept.at = -1;  // its commands changed before the copy was taken
+  }
+  kept.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(rect.y1 - rect.y0));
+  for (int i = from; i <= n; ++i) {
+    if (i == same && same > 0 && kept.at != same) {
+      copy(true);
+      kept.at = same;
+    }
+    if (i < n) Run(cmds_[bin[static_cast<std::size_t>(i)]], rect, out, scratch);
+  }
+  kept.keys.resize(bin.size());
+  for (int i = 0; i < n; ++i)
+    kept.keys[static_cast<std::size_t>(i)] = keys_[bin[static_cast<std::size_t>(i)]];
 }
 
 void DrawList::RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out) const {
@@ -1006,8 +1294,13 @@ void DrawList::RunOutline(const Command& cmd, const ClipRect& c, PixelBuffer& ou
   }
 }
 
-void DrawList::RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& out,
+void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer& out,
                           Scratch& scratch) const {
+  // Each row's coverage is summed from the left of the command's own bounds, whatever part of it
+  // `tile` asks for, so that a pixel comes out the same wherever a tile begins; only the pixels
+  // of [wantLo, wantHi) (the tile's, counted from that left) are written.
+  const ClipRect c{cmd.clip.x0, tile.y0, cmd.clip.x1, tile.y1};
+  const int wantLo = tile.x0 - c.x0, wantHi = tile.x1 - c.x0;
   const int width = c.x1 - c.x0;
   scratch.cells.resize(static_cast<std::size_t>(width) + 2);
   float* cells = scratch.cells.data();
@@ -1077,7 +1370,8 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& ou
           };
           colours[i] = q(r) | q(g) << 8 | q(b) << 16 | q(a) << 24;
         }
-        for (int i = 0; i < n; ++i) {
+        // outside the tile: summed, not drawn
+        for (int i = std::max(0, wantLo - x), e = std::min(n, wantHi - x); i < e; ++i) {
           const std::uint32_t src = ScalePacked(colours[i], cov[i]);
           row[x + i] = src + ScalePacked(row[x + i], 255 - (src >> 24));
         }
@@ -1085,11 +1379,13 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& ou
     } else {
       int runStart = lo, runCov = -1;
       auto flush = [&](int end) {
-        if (runCov <= 0 || end <= runStart) return;
+        const int start = std::max(runStart, wantLo);
+        end = std::min(end, wantHi);
+        if (runCov <= 0 || end <= start) return;
         if (runCov >= 255)
-          OverSpan(row + runStart, end - runStart, col.r, col.g, col.b, col.a);
+          OverSpan(row + start, end - start, col.r, col.g, col.b, col.a);
         else
-          OverSpan(row + runStart, end - runStart, Div255(col.r * runCov), Div255(col.g * runCov),
+          OverSpan(row + start, end - start, Div255(col.r * runCov), Div255(col.g * runCov),
                    Div255(col.b * runCov), Div255(col.a * runCov));
       };
       const int last = std::min(width, hi + 1);
@@ -1327,8 +1623,7 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
         for (int i = ia; i < ib; ++i) row[i] = OverPacked(row[i], q[i & 3]);
       }
     } else if (uprightTexture) {  // an upright sprite's core: one texture row pair
-      TextureCore(br, row, ia, ib, bu + (static_cast<float>(ia) + 0.5f) * cmd.lx.x, cmd.lx.x,
-                  bv + (static_cast<float>(ia) + 0.5f) * cmd.lx.y);
+      TextureCore(br, row, ia, ib, bu, cmd.lx.x, bv);  // upright: v is the same along the row
     } else if (p.kind == PaintKind::Radial) {
       RadialCore(p, br.gdir, row, ia, ib, bu, bv, cmd.lx, y);
     } else {
@@ -1339,6 +1634,113 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
         row[x] = OverPacked(row[x], PackRgba(s.r, s.g, s.b, s.a));
       }
     }
+  }
+}
+
+// ============================================================================================
+// Stamps
+// ============================================================================================
+
+// The stamp of `key` (drawn now when it is new), placed for the box `cmd` whose whole-pixel
+// place the key carries.
+int DrawList::StampFor(const StampKey& key, Command& cmd) {
+  if (stampTable_.empty()) IndexStamps();
+  std::size_t mask = stampTable_.size() - 1, slot = static_cast<std::size_t>(key.Hash()) & mask;
+  int found = -1;
+  for (; stampTable_[slot] >= 0; slot = (slot + 1) & mask) {
+    Stamp& e = stamps_[static_cast<std::size_t>(stampTable_[slot])];
+    if (e.key == key) {
+      e.used = stampFrame_;
+      found = stampTable_[slot];
+      break;
+    }
+  }
+  if (found < 0) {
+    Stamp e;
+    e.key = key;
+    e.used = stampFrame_;
+    // the patch leaves two pixels round the box's reach (its fade and the bounds' rounding)
+    e.px = static_cast<int>(std::ceil(key.values[23])) + 2;
+    e.py = static_cast<int>(std::ceil(key.values[24])) + 2;
+    e.w = 2 * e.px + 1;
+    e.h = 2 * e.py + 1;
+    e.offset = stampPixels_.size();
+    stampCanvas_.Resize(e.w, e.h);
+    stampCanvas_.Fill(0);
+    Command box = cmd;
+    const Vector2 o{static_cast<float>(e.px) + static_cast<float>(key.fx) * 0.125f,
+                    static_cast<float>(e.py) + static_cast<float>(key.fy) * 0.125f};
+    box.centre = o;
+    box.l0 = -(box.lx * o.x + box.ly * o.y);
+    box.clip = {0, 0, e.w, e.h};
+    box.stamp = -1;
+    RunBox(box, box.clip, stampCanvas_);
+    const std::size_t stride = static_cast<std::size_t>(e.w) + 1;
+    stampPixels_.resize(e.offset + stride * static_cast<std::size_t>(e.h));
+    for (int y = 0; y < e.h; ++y) {
+      const std::uint32_t* row = stampCanvas_.Row(y);
+      int x0 = 0, x1 = e.w;
+      while (x0 < x1 && row[x0] == 0) ++x0;
+      while (x1 > x0 && row[x1 - 1] == 0) --x1;
+      std::uint32_t* to = stampPixels_.data() + e.offset + stride * static_cast<std::size_t>(y);
+      to[0] = static_cast<std::uint32_t>(x0) | static_cast<std::uint32_t>(x1) << 16;
+      std::copy(row, row + e.w, to + 1);
+    }
+    found = static_cast<int>(stamps_.size());
+    stamps_.push_back(e);
+    if (stamps_.size() * 2 > stampTable_.size())
+      IndexStamps();
+    else
+      stampTable_[slot] = found;
+  }
+  const Stamp& e = stamps_[static_cast<std::size_t>(found)];
+  cmd.stamp = found;
+  cmd.sx = key.ix - e.px;
+  cmd.sy = key.iy - e.py;
+  return found;
+}
+
+// When the frame starts: past the budget, the patches not asked for in the frame before go.
+void DrawList::TrimStamps() {
+  if (stampPixels_.size() <= kStampPixels && stamps_.size() <= kStamps) return;
+  std::size_t keep = 0, to = 0;
+  for (std::size_t i = 0; i < stamps_.size(); ++i) {
+    Stamp& e = stamps_[i];
+    if (e.used + 1 < stampFrame_) continue;
+    const std::size_t n = static_cast<std::size_t>(e.h) * (static_cast<std::size_t>(e.w) + 1);
+    if (e.offset != to)
+      std::memmove(stampPixels_.data() + to, stampPixels_.data() + e.offset,
+                   n * sizeof(std::uint32_t));
+    e.offset = to;
+    to += n;
+    if (keep != i) stamps_[keep] = e;
+    ++keep;
+  }
+  stamps_.resize(keep);
+  stampPixels_.resize(to);
+  IndexStamps();
+}
+
+void DrawList::IndexStamps() {
+  std::size_t size = 1024;
+  while (size < stamps_.size() * 2 + 2) size *= 2;
+  stampTable_.assign(size, -1);
+  for (std::size_t i = 0; i < stamps_.size(); ++i) {
+    std::size_t slot = static_cast<std::size_t>(stamps_[i].key.Hash()) & (size - 1);
+    while (stampTable_[slot] >= 0) slot = (slot + 1) & (size - 1);
+    stampTable_[slot] = static_cast<std::int32_t>(i);
+  }
+}
+
+void DrawList::RunStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out) const {
+  const Stamp& e = stamps_[static_cast<std::size_t>(cmd.stamp)];
+  const std::size_t stride = static_cast<std::size_t>(e.w) + 1;
+  const std::uint32_t* patch = stampPixels_.data() + e.offset;
+  for (int y = c.y0; y < c.y1; ++y) {
+    const std::uint32_t* row = patch + stride * static_cast<std::size_t>(y - cmd.sy);
+    const int x0 = std::max(c.x0, cmd.sx + static_cast<int>(row[0] & 0xFFFF));
+    const int x1 = std::min(c.x1, cmd.sx + static_cast<int>(row[0] >> 16));
+    if (x0 < x1) OverRow(out.Row(y) + x0, row + 1 + (x0 - cmd.sx), x1 - x0);
   }
 }
 

@@ -15,8 +15,8 @@
 //   list.Fill(clip, PackRgba(0, 0, 0, 255));
 //   list.Box(draw::BoxShape::Rect({10, 10, 50, 30}, 6), draw::Paint::Solid(Color::red()), clip);
 //   list.Execute(picture, 0, picture.height, scratch);
-//   // or in bands: for (int b = 0, n = list.Bin(w, h, 32); b < n; ++b) list.ExecuteBand(picture,
-//   b, scratch);
+//   // or in tiles: for (int t = 0, n = list.Bin(w, h, 32, 64); t < n; ++t)
+//   //   list.ExecuteTile(picture, t, scratch);
 
 #include <cstdint>
 #include <vector>
@@ -113,7 +113,8 @@ class DrawList {
   ~DrawList();
   void Clear();
   std::size_t size() const;
-  // Forgets the sprites kept from earlier frames (their images are about to change or go).
+  // Forgets the sprites and tiles kept from earlier frames (their images are about to change or
+  // go).
   void ForgetSprites();
 
   // An opaque fill of `clip` with a pixel value.
@@ -137,16 +138,22 @@ class DrawList {
   // Draws the commands in order into the rows [y0, y1) of `out`.
   void Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const;
 
-  // Sorts the commands into bands of `rows` rows of a `width` x `height` picture, each band
-  // keeping only what the last opaque command covering it whole leaves visible; returns the band
-  // count. ExecuteBand then draws one band (rows [band * rows, (band + 1) * rows)) as Execute
-  // would: bands share nothing, so they may be drawn on several threads at once, and a band small
-  // enough to stay in the processor's cache is drawn faster than the whole picture in one pass.
-  // Valid until the next change to the list. A large sprite drawn the same (same image, place,
-  // size, tint and clip) as in the frame before is kept: drawn once into a picture of its own, then
-  // blended from there while it stays (the same values, so the same picture).
-  int Bin(int width, int height, int rows);
-  void ExecuteBand(PixelBuffer& out, int band, Scratch& scratch) const;
+  // Sorts the commands into tiles of `cols` x `rows` pixels of a `width` x `height` picture (cols
+  // 0: the whole width, bands of rows), each tile keeping only what the last opaque command
+  // covering it whole leaves visible; returns the tile count, row by row from the bottom.
+  // ExecuteTile then draws one tile as Execute would: tiles share nothing, so they may be drawn on
+  // several threads at once, and a tile small enough to stay in the processor's cache is drawn
+  // faster than the whole picture in one pass. Valid until the next change to the list.
+  //
+  // What the frame before drew is put to use, with the same picture as drawing afresh:
+  //   - a large sprite drawn the same (same image, place, size, tint and clip) as in the frame
+  //     before is drawn once into a picture of its own, then blended from there while it stays;
+  //   - a tile keeps a copy of itself after the commands that were the same as the frame before
+  //     (equal in every value that makes pixels); while its next frame starts with those
+  //     commands again, the copy is put back and only the rest is drawn. A backdrop under moving
+  //     balls is drawn once, a tile where nothing changed costs a copy.
+  int Bin(int width, int height, int rows, int cols = 0);
+  void ExecuteTile(PixelBuffer& out, int tile, Scratch& scratch);
 
  private:
   struct Command;
@@ -161,8 +168,15 @@ class DrawList {
   [[gnu::noinline]] void RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
   std::vector<Command> cmds_;
   std::vector<Vector2> points_;
-  std::vector<std::vector<std::uint32_t>> bins_;  // per band, the commands it draws, in order
-  int binRows_ = 0, binWidth_ = 0;
+  std::vector<std::vector<std::uint32_t>> bins_;  // per tile, the commands it draws, in order
+  int binRows_ = 0, binCols_ = 0, binWidth_ = 0, binHeight_ = 0, tilesX_ = 0;
+  // What each tile drew the frame before (see Bin), and each command's key this frame: a hash of
+  // every value that makes its pixels.
+  struct KeptTile;
+  std::vector<KeptTile> tiles_;
+  std::vector<std::uint64_t> keys_;
+  std::uint64_t KeyOf(const Command& cmd) const;
+  void ForgetTiles();
   // Large sprites that stay where they are (a backdrop's layers, a panel) are drawn once into a
   // picture of their own and then only blended in, frame after frame (see Bin).
   struct CachedSprite;
@@ -170,6 +184,23 @@ class DrawList {
   PixelBuffer capture_;  // where a sprite is drawn to be kept, over a clear picture
   std::uint64_t frame_ = 0;
   void CacheSprites(int width, int height);
+
+  // Stamps: a small upright box (a ball, a peg, an icon, a soft dot) stands on a grid of 1/8
+  // pixel, and is drawn once for each place on that grid within a pixel into a patch of its own
+  // (its premultiplied pixels over clear); every box equal but for its whole-pixel place blends
+  // that patch. A box is stamped or not by its own values alone, and its stamp holds what those
+  // values draw, so the picture depends on the commands only, whatever was drawn before.
+  struct Stamp;
+  struct StampKey;
+  std::vector<Stamp> stamps_;
+  std::vector<std::int32_t> stampTable_;    // open addressing over stamps_, -1 empty
+  std::vector<std::uint32_t> stampPixels_;  // every patch: per row a span word, then its pixels
+  PixelBuffer stampCanvas_;                 // where a patch is drawn
+  std::uint64_t stampFrame_ = 0;            // counts Clear()s
+  int StampFor(const StampKey& key, Command& cmd);
+  void TrimStamps();
+  void IndexStamps();
+  [[gnu::noinline]] void RunStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
 };
 
 }  // namespace engine::draw

@@ -834,12 +834,20 @@ struct FrameRenderer::Impl {
       // small shape is left out).
       const Vector3 o = place({0, 0, 0});
       if (!proj.Visible(o.z)) return;
-      const Vector2 ux = Vector2(place({1, 0, 0})) - Vector2(o);
-      const Vector2 uy = Vector2(place({0, 1, 0})) - Vector2(o);
+      Vector2 ux = Vector2(place({1, 0, 0})) - Vector2(o);
+      Vector2 uy = Vector2(place({0, 1, 0})) - Vector2(o);
       float w = m.size.x, h = m.size.y, radius = m.style.cornerRadius;
       if (m.shape == MeshShape::Circle) {
         h = w;
         radius = w / 2;
+        // A turned circle looks the same upright, and its shine and shadow stay where the light
+        // puts them (up and to the left) while a ball rolls; upright, it is also stamped.
+        const float lx = ux.Magnitude(), ly = uy.Magnitude(), cross = ux.x * uy.y - ux.y * uy.x;
+        if (m.style.gradient != GradientKind::Linear && std::fabs(lx - ly) <= 1e-3f * lx &&
+            std::fabs(ux.x * uy.x + ux.y * uy.y) <= 1e-3f * lx * ly) {
+          ux = {lx, 0};
+          uy = {0, cross < 0 ? -ly : ly};
+        }
       } else if (m.shape == MeshShape::Capsule) {
         h = std::max(h, w);
         radius = w / 2;
@@ -1230,22 +1238,25 @@ struct FrameRenderer::Impl {
     out = nullptr;
   }
 
-  // The recorded frame into the picture, in bands of rows: one after the other, or shared by the
-  // pool's threads, taken in turn so that a busy strip of the screen does not hold one thread
-  // while the others wait. The bands are the same whatever the thread count, and a pixel's value
-  // depends only on the commands of its band, so the picture is too.
-  static constexpr int kBandRows = 32;  // 32 rows of 1080 pixels stay in a core's cache
+  // The recorded frame into the picture, in tiles: one after the other, or shared by the pool's
+  // threads, taken in turn so that a busy part of the screen does not hold one thread while the
+  // others wait. The tiles are the same whatever the thread count, and a pixel's value depends
+  // only on the commands of its tile, so the picture is too. Bands of rows the picture's width
+  // measured faster than narrower tiles on the busy board (a command costs something to set up in
+  // every tile it crosses, and balls and texts change most tiles there every frame anyway).
+  static constexpr int kTileRows = 32;  // 32 rows of 1080 pixels stay in a core's cache
+  static constexpr int kTileCols = 0;   // the whole width
   void Execute(PixelBuffer& buffer) {
-    const int bands = list.Bin(buffer.width, buffer.height, kBandRows);
+    const int tiles = list.Bin(buffer.width, buffer.height, kTileRows, kTileCols);
     if (!pool) {
-      for (int b = 0; b < bands; ++b) list.ExecuteBand(buffer, b, scratch[0]);
+      for (int t = 0; t < tiles; ++t) list.ExecuteTile(buffer, t, scratch[0]);
       return;
     }
     pool->Run(
-        bands,
-        [](void* ctx, int band, int worker) {
+        tiles,
+        [](void* ctx, int tile, int worker) {
           auto* self = static_cast<Impl*>(ctx);
-          self->list.ExecuteBand(*self->out, band, self->scratch[static_cast<std::size_t>(worker)]);
+          self->list.ExecuteTile(*self->out, tile, self->scratch[static_cast<std::size_t>(worker)]);
         },
         this);
   }
