@@ -9,17 +9,28 @@
 //     fonts.
 //   - BM_TextCacheFirstAndSecondFrame: the first frame rasterises every distinct glyph, the
 //     second none.
+//   - BM_Kernel*/scale: one kind of what changes every frame, recorded and drawn into a
+//     540 x 960 picture (scale 1) or 1080 x 1920 (scale 2) on one thread, moved by a fraction of
+//     a pixel between draws, as at the board's peak: Balls (300 glossy balls, radial gradients in
+//     ten colours), Icons (130 sprites of 18 pixels from a 64-texel frame, the climbing attack
+//     balls), Trails (190 ball trails, twelve-point outlines with a fading ramp), Labels (100
+//     outlined texts of six glyphs). Recording is timed with the draw: whatever a kernel prepares
+//     when a command is recorded counts.
 // Warm frames must allocate nothing.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "bench/support/alloc_counter.h"
 #include "bench/support/full_game.h"
 #include "engine/core/random.h"
+#include "engine/draw/draw_list.h"
 #include "engine/draw/frame_renderer.h"
 #include "engine/draw/png_writer.h"
 #include "engine/render/camera.h"
@@ -146,6 +157,175 @@ void BM_TextCacheFirstAndSecondFrame(benchmark::State& state) {
   Scene::Clear();
 }
 BENCHMARK(BM_TextCacheFirstAndSecondFrame)->Unit(benchmark::kMillisecond);
+
+// --- kernels: one kind of command at a time, straight into a DrawList ---
+
+struct KernelScene {
+  int scale = 1, w = 540, h = 960;
+  PixelBuffer picture;
+  draw::DrawList list;
+  draw::Scratch scratch;
+  draw::ClipRect clip;
+  std::vector<Vector2> at;  // where each item starts
+  explicit KernelScene(int s, int items) : scale(s), w(540 * s), h(960 * s) {
+    picture.Resize(w, h);
+    picture.Fill(PackRgba(23, 28, 41, 255));
+    clip = {0, 0, w, h};
+    Random::Seed(11);
+    for (int i = 0; i < items; ++i)
+      at.push_back({Random::Range(20.0f, w - 20.0f), Random::Range(20.0f, h - 20.0f)});
+  }
+  // The items' places on frame `f`: each drifts down a fraction of a pixel a frame, as a falling
+  // ball moves between two draws.
+  Vector2 Place(int i, int f) const {
+    const Vector2 p = at[static_cast<std::size_t>(i)];
+    const float y = p.y - static_cast<float>(f) * (0.37f + 0.011f * static_cast<float>(i % 17));
+    return {p.x + 0.13f * static_cast<float>(f % 7), 20 + std::fmod(y - 20 + 100 * h, h - 40.0f)};
+  }
+  void Draw() {
+    list.Execute(picture, 0, h, scratch);
+    benchmark::DoNotOptimize(picture.pixels.data());
+  }
+};
+
+void Finish(benchmark::State& state, std::size_t allocs) {
+  state.counters["allocs/iter"] = bench::PerIteration(state, allocs);
+}
+
+void BM_KernelBalls(benchmark::State& state) {
+  KernelScene k(static_cast<int>(state.range(0)), 300);
+  const float r = 7.3f * static_cast<float>(k.scale);
+  int f = 0;
+  std::size_t allocs = 0;
+  for (auto _ : state) {
+    const auto before = bench::AllocCount();
+    k.list.Clear();
+    for (int i = 0; i < 300; ++i) {
+      const float hue = static_cast<float>(i % 10) / 10;
+      const Color c0{1, 0.9f - 0.5f * hue, 0.4f + 0.5f * hue, 1}, c1{0.4f * hue, 0.1f, 0.5f, 1};
+      draw::BoxShape b = draw::BoxShape::Rect({0, 0, 2 * r, 2 * r}, r);
+      b.origin = k.Place(i, f);
+      k.list.Box(b, draw::Paint::Radial(c0, c1, {-0.35f * r, 0.35f * r}, {1.6f * r, 1.6f * r}),
+                 k.clip);
+    }
+    k.Draw();
+    allocs += bench::AllocCount() - before;
+    ++f;
+  }
+  Finish(state, allocs);
+}
+BENCHMARK(BM_KernelBalls)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_KernelIcons(benchmark::State& state) {
+  KernelScene k(static_cast<int>(state.range(0)), 130);
+  // a 64 x 64 icon: a disc with a rim and a shine, clear round it
+  RgbaImage icon;
+  icon.width = icon.height = 64;
+  icon.pixels.resize(64 * 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      const float d = std::hypot(x + 0.5f - 32, y + 0.5f - 32);
+      const int a = static_cast<int>(std::clamp(28.5f - d, 0.0f, 1.0f) * 255);
+      const bool rim = d > 25, shine = std::hypot(x - 22.0f, y - 22.0f) < 6;
+      icon.pixels[static_cast<std::size_t>(y) * 64 + x] = rim     ? PackRgba(27, 32, 51, a)
+                                                          : shine ? PackRgba(255, 250, 230, a)
+                                                                  : PackRgba(230, 70, 90, a);
+    }
+  draw::MipImage mip;
+  mip.Build(icon);
+  const float half = 8.8f * static_cast<float>(k.scale);
+  int f = 0;
+  std::size_t allocs = 0;
+  for (auto _ : state) {
+    const auto before = bench::AllocCount();
+    k.list.Clear();
+    for (int i = 0; i < 130; ++i) {
+      draw::BoxShape b = draw::BoxShape::Rect({0, 0, 2 * half, 2 * half});
+      b.origin = k.Place(i, f);
+      k.list.Box(b, draw::Paint::Texture(&mip, {0, 0, 64, 64}, Color::white()), k.clip);
+    }
+    k.Draw();
+    allocs += bench::AllocCount() - before;
+    ++f;
+  }
+  Finish(state, allocs);
+}
+BENCHMARK(BM_KernelIcons)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_KernelTrails(benchmark::State& state) {
+  KernelScene k(static_cast<int>(state.range(0)), 190);
+  const float s = static_cast<float>(k.scale);
+  int f = 0;
+  std::size_t allocs = 0;
+  Vector2 pts[12];
+  for (auto _ : state) {
+    const auto before = bench::AllocCount();
+    k.list.Clear();
+    for (int i = 0; i < 190; ++i) {
+      // a smear 40 pixels long behind a falling ball, bending a little, 12 down to 3 wide
+      const Vector2 head = k.Place(i, f);
+      const float lean = static_cast<float>(i % 9 - 4) * 0.15f;
+      for (int j = 0; j < 6; ++j) {
+        const float t = static_cast<float>(j) / 5;  // 0 newest .. 1 oldest
+        const Vector2 c{head.x + lean * 40 * s * t * t, head.y + 40 * s * t};
+        const float half = (6 - 4.5f * t) * s;
+        pts[j] = {c.x + half, c.y};
+        pts[11 - j] = {c.x - half, c.y};
+      }
+      const Color c0{0.6f, 0.8f, 1, 0.55f}, c1{0.6f, 0.8f, 1, 0};
+      k.list.Polygon(pts, 12, c0, k.clip, &c1, head, {head.x, head.y + 40 * s});
+    }
+    k.Draw();
+    allocs += bench::AllocCount() - before;
+    ++f;
+  }
+  Finish(state, allocs);
+}
+BENCHMARK(BM_KernelTrails)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_KernelLabels(benchmark::State& state) {
+  KernelScene k(static_cast<int>(state.range(0)), 100);
+  const int s = k.scale;
+  // six glyphs 11 x 16 pixels (scaled): bold strokes with soft rims
+  std::vector<GlyphBitmap> glyphs(6);
+  for (int g = 0; g < 6; ++g) {
+    GlyphBitmap& b = glyphs[static_cast<std::size_t>(g)];
+    b.width = 11 * s;
+    b.height = 16 * s;
+    b.alpha.resize(static_cast<std::size_t>(b.width * b.height));
+    for (int y = 0; y < b.height; ++y)
+      for (int x = 0; x < b.width; ++x) {
+        const float u = (x + 0.5f) / s, v = (y + 0.5f) / s;
+        const float ring = std::fabs(std::hypot(u - 5.5f, (v - 8) * 0.7f) - 3.8f - 0.2f * g);
+        const float bar = g % 2 ? std::fabs(u - 5.5f) : 99;
+        const float d = std::min(ring, bar) - 1.3f;
+        b.alpha[static_cast<std::size_t>(y * b.width + x)] =
+            static_cast<std::uint8_t>(std::clamp(0.5f - d * s, 0.0f, 1.0f) * 255);
+      }
+  }
+  int f = 0;
+  std::size_t allocs = 0;
+  for (auto _ : state) {
+    const auto before = bench::AllocCount();
+    k.list.Clear();
+    for (int i = 0; i < 100; ++i) {
+      const Vector2 p = k.Place(i, f);
+      const int left = static_cast<int>(p.x) - 30 * s, top = static_cast<int>(p.y);
+      const float fade = 0.4f + 0.6f * static_cast<float>(i % 5) / 4;
+      for (int g = 0; g < 6; ++g)
+        k.list.GlyphOutline(glyphs[static_cast<std::size_t>(g)], left + g * 10 * s, top, 2 * s,
+                            2 * s, Color{0.1f, 0.08f, 0.05f, fade}, k.clip);
+      for (int g = 0; g < 6; ++g)
+        k.list.Glyph(glyphs[static_cast<std::size_t>(g)], left + g * 10 * s, top,
+                     Color{1, 0.82f, 0.25f, fade}, k.clip);
+    }
+    k.Draw();
+    allocs += bench::AllocCount() - before;
+    ++f;
+  }
+  Finish(state, allocs);
+}
+BENCHMARK(BM_KernelLabels)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_GameDraw(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));

@@ -12,9 +12,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine::draw {
 
@@ -47,6 +52,32 @@ inline std::uint32_t OverPacked(std::uint32_t d, std::uint32_t s) {
   const std::uint32_t ia = 255 - (s >> 24);
   if (ia == 0) return s;
   return s + ScalePacked(d, ia);
+}
+
+// Source-over of a run of premultiplied pixel values onto the picture, the very values
+// OverPacked gives, four pixels at a time where the processor has 16-bit vector lanes.
+inline void OverRow(std::uint32_t* d, const std::uint32_t* s, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), k128 = _mm_set1_epi16(128), k255 = _mm_set1_epi16(255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+    const __m128i dv = _mm_loadu_si128(dp);
+    const __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+    // each pixel's 255 - alpha in its four lanes
+    const __m128i ilo =
+        _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
+    const __m128i ihi =
+        _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
+    __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), ilo), k128);
+    __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), ihi), k128);
+    lo = _mm_srli_epi16(_mm_add_epi16(lo, _mm_srli_epi16(lo, 8)), 8);
+    hi = _mm_srli_epi16(_mm_add_epi16(hi, _mm_srli_epi16(hi, 8)), 8);
+    _mm_storeu_si128(dp, _mm_add_epi8(_mm_packus_epi16(lo, hi), sv));
+  }
+#endif
+  for (; i < n; ++i) d[i] = s[i] + ScalePacked(d[i], 255 - (s[i] >> 24));
 }
 
 // The same colour over a run of pixels.
@@ -256,8 +287,13 @@ BoxShape BoxShape::Rect(engine::Rect r, float radius) {
 
 namespace {
 constexpr std::size_t kKeptBoxes = 1024;
-constexpr std::size_t kKeptTable = 4096;    // buckets of the kept boxes' table, a power of two
-constexpr int kKeptBoxArea = 256;           // pixels: smaller boxes cost little to draw again
+constexpr std::size_t kKeptTable = 4096;  // buckets of the kept boxes' table, a power of two
+constexpr int kKeptBoxArea = 256;         // pixels: smaller boxes cost little to draw again
+// A stamped box reaches at most this far from its centre (pixels): its patch is under 64 x 64.
+constexpr float kStampHalf = 28.5f;
+// Patches kept: past these, those not asked for in the frame before are dropped when the next
+// frame starts.
+constexpr std::size_t kStampPixels = 1u << 21, kStamps = 8192;
 constexpr std::size_t kTileCommands = 128;  // commands a tile has room for before it grows
 }  // namespace
 
@@ -281,14 +317,52 @@ struct DrawList::Command {
   int left = 0, top = 0;
   Premul color;
   int cached = -1;  // a kept box (boxes_) this box blends from, set by Bin
+  int stamp = -1;   // the stamp (stamps_) this box blends, its patch's first pixel at (sx, sy)
+  int sx = 0, sy = 0;
 };
 
 struct DrawList::KeptBox {
   std::uint64_t key = 0;  // KeyOf the box: equal keys draw equal pixels
   std::vector<std::uint32_t>
       pixels;              // the box's own pixels over clear, rows of its clip, top first
-  bool drawn = false;      // pixels hold the box (else: seen once, waiting)
   std::uint64_t seen = 0;  // the last frame it was asked for
+};
+
+// What a stamp's patch is drawn from: every value of its box but where it stands in whole pixels
+// (ix, iy ride along for the caller and are not part of the key). Made with every byte zeroed
+// first, compared and hashed byte by byte.
+struct DrawList::StampKey {
+  const MipImage* image;
+  float values[26];  // the paint's colours, points, frame and flash; the box's size, map, extent
+  std::int32_t level;
+  std::uint8_t kind, hard, flipX, flipY, fx, fy;  // fx, fy: eighths of a pixel
+  std::int32_t ix, iy;
+  static const std::size_t kBytes;  // the bytes before ix: the key
+  std::uint64_t Hash() const {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    const auto* b = reinterpret_cast<const unsigned char*>(this);
+    for (std::size_t i = 0; i + 8 <= kBytes; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, b + kBytes / 8 * 8, kBytes % 8);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+  }
+  bool operator==(const StampKey& o) const { return std::memcmp(this, &o, kBytes) == 0; }
+};
+
+const std::size_t DrawList::StampKey::kBytes = offsetof(DrawList::StampKey, ix);
+
+struct DrawList::Stamp {
+  StampKey key;
+  std::size_t offset = 0;  // into stampPixels_: h rows of a span word (x0 | x1 << 16) and w pixels
+  int w = 0, h = 0;
+  int px = 0, py = 0;      // where the box's place within the pixel lies in the patch
+  std::uint64_t used = 0;  // the frame (count of Clear()s) it was last asked for in
 };
 
 struct DrawList::KeptTile {
@@ -313,11 +387,16 @@ DrawList::~DrawList() = default;
 void DrawList::Clear() {
   cmds_.clear();
   points_.clear();
+  ++stampFrame_;
+  TrimStamps();
 }
 
 void DrawList::ForgetSprites() {
   for (KeptBox& e : boxes_) e.seen = 0;
   std::fill(seenKeys_.begin(), seenKeys_.end(), 0);
+  stamps_.clear();  // their keys hold the images
+  stampPixels_.clear();
+  IndexStamps();
   ForgetTiles();
 }
 
@@ -369,8 +448,6 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
   const float inv = 1.0f / det;
   c.lx = {s.ay.y * inv, -s.ax.y * inv};
   c.ly = {-s.ay.x * inv, s.ax.x * inv};
-  c.l0 = -(c.lx * s.origin.x + c.ly * s.origin.y);
-  c.centre = s.origin;
   c.hx = s.hx;
   c.hy = s.hy;
   c.radius = std::clamp(s.radius, 0.0f, std::min(s.hx, s.hy));
@@ -379,12 +456,6 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
   c.margin = c.soft * 0.5f / c.scale;
   c.paint = paint;
   const float m = c.margin;
-  const Vector2 corners[4] = {s.origin + s.ax * (-s.hx - m) + s.ay * (-s.hy - m),
-                              s.origin + s.ax * (s.hx + m) + s.ay * (-s.hy - m),
-                              s.origin + s.ax * (s.hx + m) + s.ay * (s.hy + m),
-                              s.origin + s.ax * (-s.hx - m) + s.ay * (s.hy + m)};
-  c.clip = BoundsOf(corners, 4, 1).Intersect(clip);
-  if (c.clip.Empty()) return;
   if (paint.kind == PaintKind::Texture) {
     // Texels per pixel along the image's two axes picks the level whose texels are about a pixel.
     const float rx = paint.src.width / (2 * s.hx) * std::hypot(c.lx.x, c.ly.x);
@@ -392,6 +463,60 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
     const float rho = std::max(rx, ry);
     int level = rho >= 2 ? static_cast<int>(std::floor(std::log2(rho))) : 0;
     c.level = std::clamp(level, 0, static_cast<int>(paint.image->levels.size()) - 1);
+  }
+  // A small upright box whose every pixel costs a distance, a gradient or a texture sample is
+  // stamped: it stands on the nearest 1/8 pixel (a shift of at most 1/16 pixel, which no eye
+  // sees) and blends the patch drawn for its place within the pixel.
+  Vector2 origin = s.origin;
+  const bool stampable = s.ax.y == 0 && s.ay.x == 0 && std::fabs(origin.x) < 1e6f &&
+                         std::fabs(origin.y) < 1e6f &&
+                         (paint.kind == PaintKind::Radial ||
+                          (paint.kind == PaintKind::Texture && !paint.fill.active) || c.soft > 1 ||
+                          (c.radius > 0 && paint.kind != PaintKind::Texture));
+  StampKey key;
+  bool stamp = false;
+  if (stampable) {
+    const float halfX = (c.hx + m) / std::fabs(c.lx.x), halfY = (c.hy + m) / std::fabs(c.ly.y);
+    if (halfX <= kStampHalf && halfY <= kStampHalf) {
+      const long qx = std::lround(origin.x * 8), qy = std::lround(origin.y * 8);
+      origin = {static_cast<float>(qx) * 0.125f, static_cast<float>(qy) * 0.125f};
+      std::memset(&key, 0, sizeof key);
+      key.image = paint.kind == PaintKind::Texture ? paint.image : nullptr;
+      const float values[] = {paint.color.r,  paint.color.g,  paint.color.b,   paint.color.a,
+                              paint.color2.r, paint.color2.g, paint.color2.b,  paint.color2.a,
+                              paint.from.x,   paint.from.y,   paint.to.x,      paint.to.y,
+                              paint.src.x,    paint.src.y,    paint.src.width, paint.src.height,
+                              c.hx,           c.hy,           c.radius,        c.soft,
+                              c.lx.x,         c.ly.y,         c.scale,         halfX,
+                              halfY,          paint.flash};
+      static_assert(sizeof values == sizeof key.values);
+      std::memcpy(key.values, values, sizeof values);
+      key.level = c.level;
+      key.kind = static_cast<std::uint8_t>(paint.kind);
+      key.hard = c.hard;
+      key.flipX = paint.flipX;
+      key.flipY = paint.flipY;
+      key.fx = static_cast<std::uint8_t>(qx & 7);
+      key.fy = static_cast<std::uint8_t>(qy & 7);
+      key.ix = static_cast<std::int32_t>(qx >> 3);
+      key.iy = static_cast<std::int32_t>(qy >> 3);
+      stamp = true;
+    }
+  }
+  c.l0 = -(c.lx * origin.x + c.ly * origin.y);
+  c.centre = origin;
+  const Vector2 corners[4] = {origin + s.ax * (-s.hx - m) + s.ay * (-s.hy - m),
+                              origin + s.ax * (s.hx + m) + s.ay * (-s.hy - m),
+                              origin + s.ax * (s.hx + m) + s.ay * (s.hy + m),
+                              origin + s.ax * (-s.hx - m) + s.ay * (s.hy + m)};
+  c.clip = BoundsOf(corners, 4, 1).Intersect(clip);
+  if (c.clip.Empty()) return;
+  if (stamp) {
+    StampFor(key, c);
+    c.clip = ClipRect{c.sx, c.sy, c.sx + stamps_[static_cast<std::size_t>(c.stamp)].w,
+                      c.sy + stamps_[static_cast<std::size_t>(c.stamp)].h}
+                 .Intersect(clip);
+    if (c.clip.Empty()) return;
   }
   cmds_.push_back(c);
 }
@@ -805,6 +930,10 @@ void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
     }
     return;
   }
+  if (cmd.stamp >= 0) {
+    RunStamp(cmd, c, out);
+    return;
+  }
   switch (cmd.kind) {
     case Command::kFill:
       for (int y = c.y0; y < c.y1; ++y) std::fill(out.Row(y) + c.x0, out.Row(y) + c.x1, cmd.value);
@@ -933,10 +1062,11 @@ struct KeyHash {
 // here until it is added to the key too (a tile could otherwise keep what the new value changes).
 std::uint64_t DrawList::KeyOf(const Command& cmd) const {
   const auto& [kind, hard, clip, value, l0, lx, ly, centre, hx, hy, radius, soft, scale, margin,
-               level, paint, first, count, glyph, left, top, color, cached] = cmd;
+               level, paint, first, count, glyph, left, top, color, cached, stamp, sx, sy] = cmd;
   const auto& [paintKind, color1, color2, from, to, image, src, flipX, flipY, fill, flash] = paint;
   const auto& [fillActive, fillMethod, fillOrigin, fillClockwise, fillAmount] = fill;
   (void)cached;  // which kept sprite: drawn the same as the box itself
+  (void)stamp;   // which stamp: drawn from the box's own values
   KeyHash k;
   k.Add(static_cast<int>(kind) | hard << 8, static_cast<int>(value));
   k.Add(clip.x0, clip.y0);
@@ -960,6 +1090,7 @@ std::uint64_t DrawList::KeyOf(const Command& cmd) const {
       k.Add(l0), k.Add(lx), k.Add(ly), k.Add(centre);
       k.Add(hx, hy), k.Add(radius, soft), k.Add(scale, margin);
       k.Add(level, 0);
+      k.Add(sx, sy);
       break;
   }
   k.Add(static_cast<int>(paintKind) | flipX << 8 | flipY << 9 | fillActive << 10 |
@@ -992,8 +1123,9 @@ void DrawList::CacheSprites(int width, int height) {
   // across the row; an upright flat or row-ramped rectangle is already a fill.
   auto worthKeeping = [&](const Command& cmd) {
     const ClipRect& c = cmd.clip;
-    if (cmd.kind != Command::kBox || (c.x1 - c.x0) * (c.y1 - c.y0) < kKeptBoxArea || c.x0 < 0 ||
-        c.y0 < 0 || c.x1 > width || c.y1 > height)
+    if (cmd.kind != Command::kBox || cmd.stamp >= 0 ||  // a stamp is already kept
+        (c.x1 - c.x0) * (c.y1 - c.y0) < kKeptBoxArea || c.x0 < 0 || c.y0 < 0 || c.x1 > width ||
+        c.y1 > height)
       return false;
     const Paint& p = cmd.paint;
     if (p.kind == PaintKind::Texture || p.kind == PaintKind::Radial) return true;
@@ -1541,6 +1673,113 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
         row[x] = OverPacked(row[x], PackRgba(s.r, s.g, s.b, s.a));
       }
     }
+  }
+}
+
+// ============================================================================================
+// Stamps
+// ============================================================================================
+
+// The stamp of `key` (drawn now when it is new), placed for the box `cmd` whose whole-pixel
+// place the key carries.
+int DrawList::StampFor(const StampKey& key, Command& cmd) {
+  if (stampTable_.empty()) IndexStamps();
+  std::size_t mask = stampTable_.size() - 1, slot = static_cast<std::size_t>(key.Hash()) & mask;
+  int found = -1;
+  for (; stampTable_[slot] >= 0; slot = (slot + 1) & mask) {
+    Stamp& e = stamps_[static_cast<std::size_t>(stampTable_[slot])];
+    if (e.key == key) {
+      e.used = stampFrame_;
+      found = stampTable_[slot];
+      break;
+    }
+  }
+  if (found < 0) {
+    Stamp e;
+    e.key = key;
+    e.used = stampFrame_;
+    // the patch leaves two pixels round the box's reach (its fade and the bounds' rounding)
+    e.px = static_cast<int>(std::ceil(key.values[23])) + 2;
+    e.py = static_cast<int>(std::ceil(key.values[24])) + 2;
+    e.w = 2 * e.px + 1;
+    e.h = 2 * e.py + 1;
+    e.offset = stampPixels_.size();
+    stampCanvas_.Resize(e.w, e.h);
+    stampCanvas_.Fill(0);
+    Command box = cmd;
+    const Vector2 o{static_cast<float>(e.px) + static_cast<float>(key.fx) * 0.125f,
+                    static_cast<float>(e.py) + static_cast<float>(key.fy) * 0.125f};
+    box.centre = o;
+    box.l0 = -(box.lx * o.x + box.ly * o.y);
+    box.clip = {0, 0, e.w, e.h};
+    box.stamp = -1;
+    RunBox(box, box.clip, stampCanvas_);
+    const std::size_t stride = static_cast<std::size_t>(e.w) + 1;
+    stampPixels_.resize(e.offset + stride * static_cast<std::size_t>(e.h));
+    for (int y = 0; y < e.h; ++y) {
+      const std::uint32_t* row = stampCanvas_.Row(y);
+      int x0 = 0, x1 = e.w;
+      while (x0 < x1 && row[x0] == 0) ++x0;
+      while (x1 > x0 && row[x1 - 1] == 0) --x1;
+      std::uint32_t* to = stampPixels_.data() + e.offset + stride * static_cast<std::size_t>(y);
+      to[0] = static_cast<std::uint32_t>(x0) | static_cast<std::uint32_t>(x1) << 16;
+      std::copy(row, row + e.w, to + 1);
+    }
+    found = static_cast<int>(stamps_.size());
+    stamps_.push_back(e);
+    if (stamps_.size() * 2 > stampTable_.size())
+      IndexStamps();
+    else
+      stampTable_[slot] = found;
+  }
+  const Stamp& e = stamps_[static_cast<std::size_t>(found)];
+  cmd.stamp = found;
+  cmd.sx = key.ix - e.px;
+  cmd.sy = key.iy - e.py;
+  return found;
+}
+
+// When the frame starts: past the budget, the patches not asked for in the frame before go.
+void DrawList::TrimStamps() {
+  if (stampPixels_.size() <= kStampPixels && stamps_.size() <= kStamps) return;
+  std::size_t keep = 0, to = 0;
+  for (std::size_t i = 0; i < stamps_.size(); ++i) {
+    Stamp& e = stamps_[i];
+    if (e.used + 1 < stampFrame_) continue;
+    const std::size_t n = static_cast<std::size_t>(e.h) * (static_cast<std::size_t>(e.w) + 1);
+    if (e.offset != to)
+      std::memmove(stampPixels_.data() + to, stampPixels_.data() + e.offset,
+                   n * sizeof(std::uint32_t));
+    e.offset = to;
+    to += n;
+    if (keep != i) stamps_[keep] = e;
+    ++keep;
+  }
+  stamps_.resize(keep);
+  stampPixels_.resize(to);
+  IndexStamps();
+}
+
+void DrawList::IndexStamps() {
+  std::size_t size = 1024;
+  while (size < stamps_.size() * 2 + 2) size *= 2;
+  stampTable_.assign(size, -1);
+  for (std::size_t i = 0; i < stamps_.size(); ++i) {
+    std::size_t slot = static_cast<std::size_t>(stamps_[i].key.Hash()) & (size - 1);
+    while (stampTable_[slot] >= 0) slot = (slot + 1) & (size - 1);
+    stampTable_[slot] = static_cast<std::int32_t>(i);
+  }
+}
+
+void DrawList::RunStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out) const {
+  const Stamp& e = stamps_[static_cast<std::size_t>(cmd.stamp)];
+  const std::size_t stride = static_cast<std::size_t>(e.w) + 1;
+  const std::uint32_t* patch = stampPixels_.data() + e.offset;
+  for (int y = c.y0; y < c.y1; ++y) {
+    const std::uint32_t* row = patch + stride * static_cast<std::size_t>(y - cmd.sy);
+    const int x0 = std::max(c.x0, cmd.sx + static_cast<int>(row[0] & 0xFFFF));
+    const int x1 = std::min(c.x1, cmd.sx + static_cast<int>(row[0] >> 16));
+    if (x0 < x1) OverRow(out.Row(y) + x0, row + 1 + (x0 - cmd.sx), x1 - x0);
   }
 }
 

@@ -189,6 +189,23 @@ class DrawList {
   PixelBuffer capture_;  // where a box is drawn to be kept, over a clear picture
   std::uint64_t frame_ = 0;
   void CacheSprites(int width, int height);
+
+  // Stamps: a small upright box (a ball, a peg, an icon, a soft dot) stands on a grid of 1/8
+  // pixel, and is drawn once for each place on that grid within a pixel into a patch of its own
+  // (its premultiplied pixels over clear); every box equal but for its whole-pixel place blends
+  // that patch. A box is stamped or not by its own values alone, and its stamp holds what those
+  // values draw, so the picture depends on the commands only, whatever was drawn before.
+  struct Stamp;
+  struct StampKey;
+  std::vector<Stamp> stamps_;
+  std::vector<std::int32_t> stampTable_;    // open addressing over stamps_, -1 empty
+  std::vector<std::uint32_t> stampPixels_;  // every patch: per row a span word, then its pixels
+  PixelBuffer stampCanvas_;                 // where a patch is drawn
+  std::uint64_t stampFrame_ = 0;            // counts Clear()s
+  int StampFor(const StampKey& key, Command& cmd);
+  void TrimStamps();
+  void IndexStamps();
+  [[gnu::noinline]] void RunStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
 };
 
 }  // namespace engine::draw

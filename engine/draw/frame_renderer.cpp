@@ -834,12 +834,20 @@ struct FrameRenderer::Impl {
       // small shape is left out).
       const Vector3 o = place({0, 0, 0});
       if (!proj.Visible(o.z)) return;
-      const Vector2 ux = Vector2(place({1, 0, 0})) - Vector2(o);
-      const Vector2 uy = Vector2(place({0, 1, 0})) - Vector2(o);
+      Vector2 ux = Vector2(place({1, 0, 0})) - Vector2(o);
+      Vector2 uy = Vector2(place({0, 1, 0})) - Vector2(o);
       float w = m.size.x, h = m.size.y, radius = m.style.cornerRadius;
       if (m.shape == MeshShape::Circle) {
         h = w;
         radius = w / 2;
+        // A turned circle looks the same upright, and its shine and shadow stay where the light
+        // puts them (up and to the left) while a ball rolls; upright, it is also stamped.
+        const float lx = ux.Magnitude(), ly = uy.Magnitude(), cross = ux.x * uy.y - ux.y * uy.x;
+        if (m.style.gradient != GradientKind::Linear && std::fabs(lx - ly) <= 1e-3f * lx &&
+            std::fabs(ux.x * uy.x + ux.y * uy.y) <= 1e-3f * lx * ly) {
+          ux = {lx, 0};
+          uy = {0, cross < 0 ? -ly : ly};
+        }
       } else if (m.shape == MeshShape::Capsule) {
         h = std::max(h, w);
         radius = w / 2;

@@ -61,6 +61,27 @@ TEST_F(DrawTest, ShapesBoxCapsulePolygonAndRotation) {
   EXPECT_EQ(px(1.8f, -3.5f), kBlack);  // beside the triangle's slope
 }
 
+// A glossy ball's shine is lit from the upper left: a ball turned as it rolls shows the very same
+// picture (its shadow too), whichever way it turned.
+TEST_F(DrawTest, RollingBallKeepsItsShineWhereTheLightIs) {
+  Camera* cam = MakeCamera("Camera", {0, 0, -10}, true);
+  cam->SetOrthographicSize(8);
+  MeshRenderer* ball =
+      MakeShape("Ball", MeshShape::Circle, {0.3f, -0.2f, 0}, {6, 6}, Color::white());
+  ball->style.gradient = GradientKind::Radial;
+  ball->style.gradientColor = {0.1f, 0.2f, 0.6f, 1};
+  ball->style.gradientCenter = {-0.35f, 0.35f};
+  ball->style.shadowColor = {0, 0, 0, 0.5f};
+  ball->style.shadowOffset = {0.1f, -0.1f};
+  const std::vector<std::uint32_t> upright = Draw().pixels;
+  // brighter up and to the left of the centre (63, 78) than down and to the right
+  EXPECT_GT(ChannelR(At({52, 88})), ChannelR(At({74, 68})) + 60);
+  for (float turn : {90.0f, 137.5f, -31.0f}) {
+    ball->transform().SetEulerAngles({0, 0, turn});
+    EXPECT_EQ(Draw().pixels, upright) << "turned by " << turn;
+  }
+}
+
 TEST_F(DrawTest, CamerasDrawInDepthOrderAndCullByLayer) {
   Camera* back = MakeCamera("Back", {0, 0, -10}, true, 0);
   back->SetBackgroundColor({0, 0, 1, 1});

@@ -1,0 +1,194 @@
+// The draw list's stamps: small upright boxes drawn once for their place within a pixel and then
+// blended wherever they stand. What a stamp blends must be what drawing the box gives (the same
+// box turned by a hair is drawn pixel by pixel and serves as the measure), wherever it stands,
+// however it is cut (the caller's clip, the picture's edges, tiles), and after the store of
+// stamps is trimmed or forgotten.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/draw/draw_list.h"
+
+namespace engine::draw {
+namespace {
+
+constexpr int kW = 64, kH = 48;
+constexpr std::uint32_t kGround = PackRgba(30, 40, 70, 255);
+
+// A 16 x 16 sprite: a disc of `body` with a pale corner, clear round it.
+RgbaImage Disc(std::uint32_t body) {
+  RgbaImage img;
+  img.width = img.height = 16;
+  img.pixels.assign(256, 0);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      const float dx = x + 0.5f - 8, dy = y + 0.5f - 8;
+      const float cov = std::clamp(7.0f - std::sqrt(dx * dx + dy * dy) + 0.5f, 0.0f, 1.0f);
+      const std::uint32_t c = x < 6 && y < 6 ? PackRgba(255, 240, 200, 0) : body;
+      if (cov > 0)
+        img.pixels[y * 16 + x] = (c & 0xFFFFFF) | static_cast<std::uint32_t>(cov * 255) << 24;
+    }
+  return img;
+}
+
+struct Case {
+  const char* name;
+  BoxShape shape;
+  Paint paint;
+};
+
+std::vector<Case> Cases(const MipImage* sprite) {
+  auto circle = [](float r) { return BoxShape::Rect({-r, -r, 2 * r, 2 * r}, r); };
+  BoxShape soft = BoxShape::Rect({-6, -4, 12, 8}, 2);
+  soft.soft = 3;
+  BoxShape flipped = BoxShape::Rect({-5, -7, 10, 14});
+  flipped.ay = {0, -1};  // drawn upside down
+  Paint tinted = Paint::Texture(sprite, {0, 0, 16, 16}, {0.6f, 0.9f, 1, 0.8f});
+  tinted.flipX = true;
+  return {
+      {"radial ball", circle(7.3f),
+       Paint::Radial({1, 0.9f, 0.5f, 1}, {0.5f, 0.1f, 0.2f, 1}, {-2.5f, 2.5f}, {11, 11})},
+      {"faded solid peg", circle(4.6f), Paint::Solid({0.3f, 0.7f, 1, 0.6f})},
+      {"soft shadow", soft, Paint::Solid({0, 0, 0, 0.5f})},
+      {"sprite scaled down", BoxShape::Rect({-4.5f, -4.5f, 9, 9}),
+       Paint::Texture(sprite, {0, 0, 16, 16}, Color::white())},
+      {"tinted sprite, mirrored and upside down", flipped, tinted},
+  };
+}
+
+// The box at `at`, stamped (upright) or drawn pixel by pixel (its x axis turned by a hair).
+void Record(DrawList& list, const Case& c, Vector2 at, bool stamped, const ClipRect& clip) {
+  BoxShape s = c.shape;
+  s.origin = at;
+  if (!stamped) s.ax = {1, 1e-20f};
+  list.Box(s, c.paint, clip);
+}
+
+PixelBuffer Ground() {
+  PixelBuffer p;
+  p.Resize(kW, kH);
+  p.Fill(kGround);
+  return p;
+}
+
+// The largest difference of a channel between two pictures, and how many pixels the first
+// changed on the ground.
+std::pair<int, int> Compare(const PixelBuffer& a, const PixelBuffer& b) {
+  int worst = 0, touched = 0;
+  for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+    const std::uint32_t p = a.pixels[i], q = b.pixels[i];
+    worst =
+        std::max({worst, std::abs(ChannelR(p) - ChannelR(q)), std::abs(ChannelG(p) - ChannelG(q)),
+                  std::abs(ChannelB(p) - ChannelB(q)), std::abs(ChannelA(p) - ChannelA(q))});
+    touched += p != kGround;
+  }
+  return {worst, touched};
+}
+
+// Places on the grid of 1/8 pixel (where a stamp stands as asked): whole pixels apart, so that one
+// stamp serves several; half off the picture on each side; and one cut by the caller's clip.
+const Vector2 kPlaces[] = {{12.25f, 14.5f}, {30.25f, 14.5f},  {30.25f, 33.5f},  {1.125f, 24.875f},
+                           {62.5f, 3.0f},   {45.0f, 46.625f}, {50.375f, 20.75f}};
+const ClipRect kCut{44, 10, 56, 40};  // the last place's box shows only inside this
+
+TEST(DrawListStamps, StampedBoxesDrawWhatTheBoxDraws) {
+  MipImage sprite;
+  sprite.Build(Disc(PackRgba(240, 120, 20, 255)));
+  for (const Case& c : Cases(&sprite)) {
+    PixelBuffer want = Ground(), whole = Ground(), banded = Ground();
+    DrawList plain, stamped;
+    Scratch scratch;
+    const int n = static_cast<int>(std::size(kPlaces));
+    for (int i = 0; i < n; ++i) {
+      const ClipRect clip = i == n - 1 ? kCut : ClipRect{0, 0, kW, kH};
+      Record(plain, c, kPlaces[i], false, clip);
+      Record(stamped, c, kPlaces[i], true, clip);
+    }
+    plain.Execute(want, 0, kH, scratch);
+    stamped.Execute(whole, 0, kH, scratch);
+    const auto [worst, touched] = Compare(whole, want);
+    // (a gradient's dither may fall one level the other way: a stamp dithers by its own pixels)
+    EXPECT_LE(worst, 2) << c.name;
+    EXPECT_GT(touched, 100) << c.name;
+    for (int t = 0, tiles = stamped.Bin(kW, kH, 7, 13); t < tiles; ++t)
+      stamped.ExecuteTile(banded, t, scratch);
+    EXPECT_EQ(banded.pixels, whole.pixels) << c.name << ": drawn in tiles of 13 x 7";
+    // the cut box alone: nothing outside its clip, something inside
+    DrawList cut;
+    PixelBuffer alone = Ground();
+    Record(cut, c, kPlaces[n - 1], true, kCut);
+    cut.Execute(alone, 0, kH, scratch);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const bool in = x >= kCut.x0 && x < kCut.x1 && y >= kCut.y0 && y < kCut.y1;
+        (in ? inside : outside) += alone.At(x, y) != kGround;
+      }
+    EXPECT_GT(inside, 10) << c.name;
+    EXPECT_EQ(outside, 0) << c.name;
+  }
+}
+
+// A frame of more stamps than are kept, then frames of a few: the store drops the many and moves
+// the few, which still draw what they drew.
+TEST(DrawListStamps, TrimmedStampsStillDrawTheirBoxes) {
+  MipImage sprite;
+  sprite.Build(Disc(PackRgba(40, 200, 90, 255)));
+  const std::vector<Case> cases = Cases(&sprite);
+  DrawList list;
+  Scratch scratch;
+  auto few = [&](DrawList& l) {
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      Record(l, cases[i], kPlaces[i], true, {0, 0, kW, kH});
+  };
+  PixelBuffer first = Ground();
+  list.Clear();
+  for (int i = 0; i < 9000; ++i) {  // each its own colour: a stamp each
+    BoxShape dot = BoxShape::Rect({-1.5f, -1.5f, 3, 3}, 1.5f);
+    dot.origin = {static_cast<float>(i % 60) + 2, static_cast<float>(i / 60 % 44) + 2};
+    list.Box(dot, Paint::Solid({static_cast<float>(i) / 9000, 0.5f, 0.5f, 1}), {0, 0, kW, kH});
+  }
+  few(list);
+  list.Execute(first, 0, kH, scratch);
+  PixelBuffer fresh = Ground();
+  DrawList other;
+  few(other);
+  other.Execute(fresh, 0, kH, scratch);
+  for (int frame = 0; frame < 3; ++frame) {
+    PixelBuffer again = Ground();
+    list.Clear();
+    few(list);
+    list.Execute(again, 0, kH, scratch);
+    EXPECT_EQ(again.pixels, fresh.pixels) << "frame " << frame;
+  }
+}
+
+// Stamps of a sprite are forgotten with the kept sprites, when its image changes under the same
+// address (the renderer's caches cleared).
+TEST(DrawListStamps, ForgottenStampsShowTheImageAnew) {
+  MipImage sprite;
+  sprite.Build(Disc(PackRgba(255, 0, 0, 255)));
+  DrawList list;
+  Scratch scratch;
+  const Paint paint = Paint::Texture(&sprite, {0, 0, 16, 16}, Color::white());
+  BoxShape box = BoxShape::Rect({20, 20, 16, 16});
+  PixelBuffer red = Ground();
+  list.Box(box, paint, {0, 0, kW, kH});
+  list.Execute(red, 0, kH, scratch);
+  EXPECT_EQ(red.At(30, 24), PackRgba(255, 0, 0, 255));
+  sprite.Build(Disc(PackRgba(0, 0, 255, 255)));
+  list.Clear();
+  list.ForgetSprites();
+  PixelBuffer blue = Ground();
+  list.Box(box, paint, {0, 0, kW, kH});
+  list.Execute(blue, 0, kH, scratch);
+  EXPECT_EQ(blue.At(30, 24), PackRgba(0, 0, 255, 255));
+}
+
+}  // namespace
+}  // namespace engine::draw
