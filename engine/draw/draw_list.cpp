@@ -80,6 +80,51 @@ inline void OverRow(std::uint32_t* d, const std::uint32_t* s, int n) {
   for (; i < n; ++i) d[i] = s[i] + ScalePacked(d[i], 255 - (s[i] >> 24));
 }
 
+#if defined(__SSE2__)
+// Two pixels' channels, each in a 16-bit lane, times their own factors k (0..255) over 255,
+// rounded as Div255 rounds.
+inline __m128i Scale16(__m128i v, __m128i k) {
+  v = _mm_add_epi16(_mm_mullo_epi16(v, k), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+// Each pixel's alpha in the four lanes of its channels.
+inline __m128i Alpha16(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+// Source-over of two premultiplied pixels s onto two pixels d, in 16-bit lanes.
+inline __m128i Over16(__m128i d, __m128i s) {
+  return _mm_add_epi16(s, Scale16(d, _mm_sub_epi16(_mm_set1_epi16(255), Alpha16(s))));
+}
+#endif
+
+// Source-over of premultiplied colours each scaled by a coverage of 0..255 first (the values of
+// ScalePacked then OverPacked, pixel by pixel).
+inline void OverRowCovered(std::uint32_t* d, const std::uint32_t* s, const std::uint32_t* cov,
+                           int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + i));
+    __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+    const __m128i dv = _mm_loadu_si128(dp);
+    // each pixel's coverage in its four lanes
+    const __m128i klo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi32(cv, cv), 0), 0);
+    const __m128i khi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi32(cv, cv), 0), 0);
+    const __m128i lo =
+        Over16(_mm_unpacklo_epi8(dv, zero), Scale16(_mm_unpacklo_epi8(sv, zero), klo));
+    const __m128i hi =
+        Over16(_mm_unpackhi_epi8(dv, zero), Scale16(_mm_unpackhi_epi8(sv, zero), khi));
+    _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint32_t src = ScalePacked(s[i], cov[i]);
+    d[i] = src + ScalePacked(d[i], 255 - (src >> 24));
+  }
+}
+
 // The same colour over a run of pixels.
 inline void OverSpan(std::uint32_t* p, int n, int r, int g, int b, int a) {
   if (a >= 255) {
@@ -862,9 +907,10 @@ namespace {
 // [lo, hi] grows to the cells touched.
 void AddPiece(float* cells, int width, float x0, float x1, float d, int& lo, int& hi) {
   if (x0 > x1) std::swap(x0, x1);
-  if (x1 <= 0) {
+  if (x1 <= 0) {  // (cell 0 is touched: a row crossed only left of it is still drawn)
     cells[0] += d;
     lo = 0;
+    hi = std::max(hi, 0);
     return;
   }
   if (x0 >= static_cast<float>(width)) return;
@@ -1313,24 +1359,35 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
     const float l2 = d.x * d.x + d.y * d.y;
     gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
   }
+  // The edges that reach the rows drawn, lower end first, with their slopes: worked out once, not
+  // once a row (each holds its low y, its high y, the x at its low end, dx/dy and its direction).
+  scratch.edges.resize(static_cast<std::size_t>(cmd.count) * 5);
+  float* edges = scratch.edges.data();
+  int nEdges = 0;
+  bool pastRight = false;
+  for (int i = 0, j = cmd.count - 1; i < cmd.count; j = i++) {
+    Vector2 a = pts[j], b = pts[i];
+    pastRight = pastRight || !(b.x < static_cast<float>(c.x1));
+    float dir = 1;
+    if (a.y > b.y) {
+      std::swap(a, b);
+      dir = -1;
+    }
+    if (b.y <= static_cast<float>(c.y0) || a.y >= static_cast<float>(c.y1) || a.y == b.y) continue;
+    float* e = edges + 5 * nEdges++;
+    e[0] = a.y, e[1] = b.y, e[2] = a.x - static_cast<float>(c.x0), e[3] = (b.x - a.x) / (b.y - a.y);
+    e[4] = dir;
+  }
   // The cells stay zero between rows: each row clears what it touched.
   std::fill(cells, cells + width + 2, 0.0f);
   for (int y = c.y0; y < c.y1; ++y) {
     const float top = static_cast<float>(y), bottom = top + 1;
     int lo = width + 2, hi = -1;
-    for (int i = 0, j = cmd.count - 1; i < cmd.count; j = i++) {
-      Vector2 a = pts[j], b = pts[i];
-      float dir = 1;
-      if (a.y > b.y) {
-        std::swap(a, b);
-        dir = -1;
-      }
-      if (b.y <= top || a.y >= bottom || a.y == b.y) continue;
-      const float ya = std::max(a.y, top), yb = std::min(b.y, bottom);
-      const float k = (b.x - a.x) / (b.y - a.y);
-      const float xa = a.x + (ya - a.y) * k - static_cast<float>(c.x0);
-      const float xb = a.x + (yb - a.y) * k - static_cast<float>(c.x0);
-      AddPiece(cells, width, xa, xb, (yb - ya) * dir, lo, hi);
+    for (const float* e = edges; e < edges + 5 * nEdges; e += 5) {
+      if (e[1] <= top || e[0] >= bottom) continue;
+      const float ya = std::max(e[0], top), yb = std::min(e[1], bottom);
+      const float xa = e[2] + (ya - e[0]) * e[3], xb = e[2] + (yb - e[0]) * e[3];
+      AddPiece(cells, width, xa, xb, (yb - ya) * e[4], lo, hi);
     }
     if (hi < lo) continue;
     hi = std::min(hi, width + 1);
@@ -1344,14 +1401,41 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
     };
     if (ramp) {  // a ramp: every covered pixel its own colour
       // Past `hi` the coverage stays what it is there: to the clip's edge, or nothing.
+      // (only a polygon that goes on past the right can leave anything there)
       float rest = 0;
-      for (int x = lo; x <= hi; ++x) rest += cells[x];
+      if (pastRight)
+        for (int x = lo; x <= hi; ++x) rest += cells[x];
       const int end = std::min(std::fabs(rest) * 255.0f + 0.5f >= 1 ? width : hi + 1, width);
       const float* thr = kThresholds[y & 3].data();
       const Premul& p0 = cmd.paint.color;
       const Premul d{cmd.paint.color2.r - p0.r, cmd.paint.color2.g - p0.g,
                      cmd.paint.color2.b - p0.b, cmd.paint.color2.a - p0.a};
       const float ty = (top + 0.5f - cmd.paint.from.y) * gdir.y;
+#if defined(__SSE2__)
+      // a pixel at a time, its four channels in the lanes of one vector: the float steps of the
+      // loop below, lane by lane, then the coverage and the blend in 16-bit lanes
+      const __m128 c0 = _mm_setr_ps(p0.r, p0.g, p0.b, p0.a), dc = _mm_setr_ps(d.r, d.g, d.b, d.a);
+      const __m128 k255 = _mm_set1_ps(255.0f), none = _mm_setzero_ps();
+      const __m128i zero = _mm_setzero_si128();
+      const int from = std::max(lo, wantLo), to = std::min(end, wantHi);
+      for (int x = lo; x < from; ++x) coverage(x);
+      for (int x = from; x < to; ++x) {
+        const int k = coverage(x);
+        if (k == 0) continue;
+        const float px = static_cast<float>(x + c.x0) + 0.5f;
+        const float t = std::min(std::max((px - cmd.paint.from.x) * gdir.x + ty, 0.0f), 1.0f);
+        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_add_ps(c0, _mm_mul_ps(dc, _mm_set1_ps(t))), k255),
+                              _mm_set1_ps(thr[(x + c.x0) & 3]));
+        v = _mm_min_ps(v, _mm_shuffle_ps(v, v, 0xFF));
+        v = _mm_min_ps(_mm_max_ps(v, none), k255);
+        const __m128i i32 = _mm_cvttps_epi32(v);
+        const __m128i src =
+            Scale16(_mm_packs_epi32(i32, i32), _mm_set1_epi16(static_cast<short>(k)));
+        const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+        const __m128i o = Over16(dst, src);
+        row[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(o, o)));
+      }
+#else
       std::uint32_t cov[kChunk], colours[kChunk];
       for (int x = lo; x < end; x += kChunk) {
         const int n = std::min(kChunk, end - x);
@@ -1371,11 +1455,10 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
           colours[i] = q(r) | q(g) << 8 | q(b) << 16 | q(a) << 24;
         }
         // outside the tile: summed, not drawn
-        for (int i = std::max(0, wantLo - x), e = std::min(n, wantHi - x); i < e; ++i) {
-          const std::uint32_t src = ScalePacked(colours[i], cov[i]);
-          row[x + i] = src + ScalePacked(row[x + i], 255 - (src >> 24));
-        }
+        const int i0 = std::max(0, wantLo - x), i1 = std::min(n, wantHi - x);
+        if (i0 < i1) OverRowCovered(row + x + i0, colours + i0, cov + i0, i1 - i0);
       }
+#endif
     } else {
       int runStart = lo, runCov = -1;
       auto flush = [&](int end) {

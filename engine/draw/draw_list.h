@@ -105,6 +105,7 @@ enum HardEdge : std::uint8_t { kHardLeft = 1, kHardRight = 2, kHardBottom = 4, k
 struct Scratch {
   std::vector<float> cells;
   std::vector<float> clear;
+  std::vector<float> edges;  // a polygon's edges that are not level, set up once for its rows
 };
 
 class DrawList {
