@@ -32,6 +32,7 @@
 #include "pinball/model/currency_mgr.h"
 #include "pinball/model/pinball_mgr.h"
 #include "refdata/ref_data_mgr.h"
+#include "tests/support/world_teardown.h"
 #include "tutorial/tutorial_mgr.h"
 
 namespace {
@@ -51,13 +52,7 @@ class BattleDriver : public engine::Behaviour {
 
 void StartBattle() {
   engine::Debug::SetEchoToStderr(false);
-  engine::Scene::Clear();
-  engine::Routines::Reset();
-  engine::Tweens::Reset();
-  SingletonRegistry::DestroyAll();
-  engine::Time::Reset();
-  engine::Application::Reset();
-  engine::Physics::Reset();
+  pegstorm::test::TearDownWorld();
   engine::Store& s = engine::Store::Active();
   s.DeleteAll();
   s.SetInt("TutorialProgressName", 16);

@@ -19,6 +19,7 @@
 #include "refdata/ref_data_mgr.h"
 #include "refdata/ref_floor_data.h"
 #include "refdata/ref_pill_data.h"
+#include "tests/support/world_teardown.h"
 #include "tutorial/tutorial_mgr.h"
 
 namespace {
@@ -27,9 +28,7 @@ using namespace pegstorm;
 
 void SetUpWorld() {
   engine::Debug::SetEchoToStderr(false);
-  engine::Time::Reset();
-  engine::Routines::Reset();
-  SingletonRegistry::DestroyAll();
+  pegstorm::test::TearDownWorld();
   engine::Store::Active().DeleteAll();
   RefDataMgr::Instance().InitBasic();
   bench::WriteFullSave();

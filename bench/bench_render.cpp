@@ -3,7 +3,8 @@
 //     full save's nine floors with a pillar in every slot and 300 balls in play, with whatever
 //     battlefield and windows the game shows), after 12 s of play; only Render is timed. Targets:
 //     540 x 960 <= 4 ms on one thread; 1080 x 1920 <= 8 ms, on several threads if need be. A
-//     game frame is stepped between draws (not timed).
+//     game frame is stepped between draws (not timed). record_ms and execute_ms split the draw
+//     into its two passes: the scene walked into drawing commands, the commands drawn.
 //   - BM_Frame300Shapes50Texts: 300 board shapes (balls, pillars, walls) seen through an
 //     orthographic camera and 50 interface texts over them at 540 x 960, drawn with the system
 //     fonts.
@@ -345,6 +346,7 @@ void BM_GameDraw(benchmark::State& state) {
   // move between draws, so nothing kept from the frame before is drawn for free. Only the draw
   // is timed, and only its allocations counted.
   std::size_t allocs = 0;
+  double recordMs = 0, executeMs = 0;
   double cpu = 0;
   for (auto _ : state) {
     // the board now and then loses most of its balls at once (the hero falls, a world is
@@ -360,9 +362,15 @@ void BM_GameDraw(benchmark::State& state) {
     const auto t1 = std::chrono::steady_clock::now();
     cpu += ThreadCpuSeconds() - c0;
     allocs += bench::AllocCount() - before;
+    recordMs += renderer.stats().recordMs;
+    executeMs += renderer.stats().executeMs;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
   }
   state.counters["allocs/iter"] = bench::PerIteration(state, allocs);
+  // the draw's two passes: the scene walked into commands, the commands into the picture
+  const double n = state.iterations() ? static_cast<double>(state.iterations()) : 1;
+  state.counters["record_ms"] = recordMs / n;
+  state.counters["execute_ms"] = executeMs / n;
   // the calling thread's processor time per draw: on a busy machine a fairer figure than the
   // wall time for one thread (it leaves out the time the thread waited for a core)
   state.counters["cpu_ms"] = 1000 * cpu / static_cast<double>(state.iterations());

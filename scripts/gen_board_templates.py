@@ -241,11 +241,55 @@ def slot():
     ])
 
 
+# An open floor is a shelf of the board's cabinet: a framed compartment (a steel rim along the
+# walls, a dark back lit from below) over a plank whose shadow falls on the floor under it. Only
+# shapes and three small sprites (art/board/shelf_plank.svg stretched over the width, shelf_end.svg
+# at each end), all behind the pegs, the balls and the prices. The plank's top is the floor's
+# line less SHELF_TOP; a floor's frame reaches up to the plank of the floor above (1 unit up),
+# which covers it there, so only the first floor shows the frame's top.
+SHELF_TOP = -0.45  # floor-local: the plank's top face
+SHELF_RIM = 0.065  # the frame's width along the walls and over the first floor
+FRAME_COLOURS = ([0.15, 0.19, 0.3, 1], [0.3, 0.36, 0.53, 1])  # bottom, top (lit from above)
+BACK_COLOURS = ([0.118, 0.141, 0.22, 1], [0.075, 0.09, 0.145, 1])  # bottom (lit), top (shadow)
+
+
+def shelf():
+    top = SHELF_TOP + 1  # the plank of the floor above
+    frame_h = top - (SHELF_TOP - 0.05)
+    back_h = frame_h - SHELF_RIM
+    plank_y = round(SHELF_TOP - 0.135, 4)  # the sprites' middles: 0.27 units tall from the plank's top
+    end_x = WALL_X - 0.1  # a 0.2-unit end plate against each wall
+
+    def box(name, y, w, h, colours, r, order):
+        return node(name, [0, round(y, 4), 0],
+                    [mesh("Box", [round(w, 4), round(h, 4)], color=colours[0], order=order,
+                          style={"cornerRadius": r, "gradient": "Linear", "gradientAngle": 90,
+                                 "gradientColor": colours[1]})])
+
+    def art(name, x, sprite, order, sx=0.5, flip=False):
+        f = {"sprite": "Atlas/Board/" + sprite, "sortingOrder": order}
+        if flip:
+            f["flipX"] = True
+        return node(name, [x, plank_y, -0.01], scale=[sx, 0.5, 1],
+                    comps=[comp("SpriteRenderer", **f)])
+
+    return node("Shelf", children=[
+        box("Frame", top - frame_h / 2, 2 * WALL_X, frame_h, FRAME_COLOURS, 0.08, -7),
+        box("Back", top - SHELF_RIM - back_h / 2, 2 * (WALL_X - SHELF_RIM), back_h, BACK_COLOURS,
+            0.05, -6),
+        # an 8-pixel column (0.08 units before the scale) across the floor
+        art("Plank", 0, "shelf_plank", -5, sx=round(2 * WALL_X / 0.08, 4)),
+        art("EndLeft", -end_x, "shelf_end", -4),
+        art("EndRight", end_x, "shelf_end", -4, flip=True),
+    ])
+
+
 def floor():
     w, h = 360, 56
     return node("Floor", children=[
         node("Pill"),
-        # the shelf the floor's pegs stand over: a rounded bar, lit from above, with a shadow
+        shelf(),  # shown while the floor is open (FloorView)
+        # a locked floor's line under the square row: a rounded bar, lit from above, with a shadow
         node("Strip", [0, -0.5, 0],
              [mesh("Box", [2 * WALL_X - 0.04, 0.07], color=[0.2, 0.24, 0.36, 1], order=-2,
                    style={"cornerRadius": 0.035, "gradient": "Linear",

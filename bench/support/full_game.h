@@ -19,6 +19,7 @@
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
 #include "refdata/ref_data_mgr.h"
+#include "tests/support/world_teardown.h"
 
 namespace bench {
 
@@ -27,12 +28,7 @@ inline constexpr std::size_t kPeakBalls = 300;
 inline pegstorm::PinballView& StartFullGame(int width, int height) {
   using namespace pegstorm;
   engine::Debug::SetEchoToStderr(false);
-  engine::Scene::Clear();
-  engine::Routines::Reset();
-  SingletonRegistry::DestroyAll();
-  engine::Time::Reset();
-  engine::Application::Reset();
-  engine::Physics::Reset();
+  test::TearDownWorld();
   engine::Store::Active().DeleteAll();
   RefDataMgr::Instance().InitBasic();
   WriteFullSave();

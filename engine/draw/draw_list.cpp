@@ -331,13 +331,14 @@ BoxShape BoxShape::Rect(engine::Rect r, float radius) {
 // ============================================================================================
 
 namespace {
-constexpr std::size_t kKeptSprites = 32;
+constexpr std::size_t kKeptBoxes = 1024;
+constexpr std::size_t kKeptTable = 4096;  // buckets of the kept boxes' table, a power of two
+constexpr int kKeptBoxArea = 256;         // pixels: smaller boxes cost little to draw again
 // A stamped box reaches at most this far from its centre (pixels): its patch is under 64 x 64.
 constexpr float kStampHalf = 28.5f;
 // Patches kept: past these, those not asked for in the frame before are dropped when the next
 // frame starts.
 constexpr std::size_t kStampPixels = 1u << 21, kStamps = 8192;
-constexpr int kKeptSpriteArea = 4096;       // pixels: smaller sprites cost little to draw again
 constexpr std::size_t kTileCommands = 128;  // commands a tile has room for before it grows
 }  // namespace
 
@@ -360,28 +361,15 @@ struct DrawList::Command {
   const GlyphBitmap* glyph = nullptr;
   int left = 0, top = 0;
   Premul color;
-  int cached = -1;  // a kept sprite (sprites_) this box blends from, set by Bin
+  int cached = -1;  // a kept box (boxes_) this box blends from, set by Bin
   int stamp = -1;   // the stamp (stamps_) this box blends, its patch's first pixel at (sx, sy)
   int sx = 0, sy = 0;
 };
 
-// What makes a box's pixels what they are: equal keys draw equal pixels. Compared byte by byte
-// (made with every byte zeroed first, so the padding compares too).
-struct SpriteKey {
-  const MipImage* image;
-  float src[4], tint[4], map[6], size[5];
-  int level, clip[4];
-  std::uint8_t hard, flipX, flipY, fill;
-  float fillAmount;
-  int fillMethod, fillOrigin, fillClockwise;
-  float flash;
-};
-
-struct DrawList::CachedSprite {
-  SpriteKey key;
+struct DrawList::KeptBox {
+  std::uint64_t key = 0;  // KeyOf the box: equal keys draw equal pixels
   std::vector<std::uint32_t>
       pixels;              // the box's own pixels over clear, rows of its clip, top first
-  bool drawn = false;      // pixels hold the box (else: seen once, waiting)
   std::uint64_t seen = 0;  // the last frame it was asked for
 };
 
@@ -433,7 +421,11 @@ struct DrawList::KeptTile {
 DrawList::DrawList() {
   cmds_.reserve(1024);
   points_.reserve(1024);
-  sprites_.reserve(kKeptSprites);
+  boxes_.reserve(kKeptBoxes);
+  boxTable_.assign(kKeptTable, -1);
+  seenKeys_.assign(kKeptTable, 0);
+  lastKeys_.assign(kKeptTable, 0);
+  freeBoxes_.reserve(kKeptBoxes);
 }
 DrawList::~DrawList() = default;
 
@@ -445,7 +437,8 @@ void DrawList::Clear() {
 }
 
 void DrawList::ForgetSprites() {
-  for (CachedSprite& e : sprites_) e.drawn = false, e.seen = 0;
+  for (KeptBox& e : boxes_) e.seen = 0;
+  std::fill(seenKeys_.begin(), seenKeys_.end(), 0);
   stamps_.clear();  // their keys hold the images
   stampPixels_.clear();
   IndexStamps();
@@ -970,8 +963,8 @@ void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
                    Scratch& scratch) const {
   const ClipRect c = cmd.clip.Intersect(band);
   if (c.Empty()) return;
-  if (cmd.cached >= 0) {  // a kept sprite: its pixels over the picture's
-    const CachedSprite& k = sprites_[static_cast<std::size_t>(cmd.cached)];
+  if (cmd.cached >= 0) {  // a kept box: its pixels over the picture's
+    const KeptBox& k = boxes_[static_cast<std::size_t>(cmd.cached)];
     const int w = cmd.clip.x1 - cmd.clip.x0;
     for (int y = c.y0; y < c.y1; ++y) {
       const std::uint32_t* src = k.pixels.data() +
@@ -1059,10 +1052,10 @@ int DrawList::Bin(int width, int height, int rows, int cols) {
   binWidth_ = width;
   binHeight_ = height;
   tilesX_ = tx;
-  CacheSprites(width, height);
   keys_.resize(cmds_.size());
+  for (std::size_t i = 0; i < cmds_.size(); ++i) keys_[i] = KeyOf(cmds_[i]);
+  CacheSprites(width, height);
   for (std::size_t i = 0; i < cmds_.size(); ++i) {
-    keys_[i] = KeyOf(cmds_[i]);
     const ClipRect& c = cmds_[i].clip;
     if (c.x1 <= 0 || c.y1 <= 0) continue;
     const int r0 = std::max(0, c.y0 / rows), r1 = std::min(ty - 1, (c.y1 - 1) / rows);
@@ -1156,80 +1149,126 @@ std::uint64_t DrawList::KeyOf(const Command& cmd) const {
   return k.h;
 }
 
-// A sprite asked for with the same key two frames running is drawn into `capture_` (cleared
-// under it: a pixel over clear is the box's own premultiplied value, 0 where it leaves the
-// picture alone) and kept; while the key holds, the box blends those values, which is what
-// drawing it gives. A moving sprite never matches and is drawn as usual, costing nothing more.
+namespace {
+
+std::size_t Bucket(std::uint64_t key) {
+  return static_cast<std::size_t>(key ^ (key >> 29)) & (kKeptTable - 1);
+}
+
+}  // namespace
+
+// A box asked for with the same key two frames running is drawn into `capture_` (cleared under
+// it: a pixel over clear is the box's own premultiplied value, 0 where it leaves the picture
+// alone) and kept; while the key holds, the box blends those values, which is what drawing it
+// gives (every box is drawn source-over). A moving box never matches and is drawn as usual. The
+// boxes kept are found by key in a table made afresh each frame from those of the frame before.
 void DrawList::CacheSprites(int width, int height) {
   ++frame_;
-  for (Command& cmd : cmds_) {
-    cmd.cached = -1;
+  // Boxes whose pixels cost enough to be worth keeping: sprites, radial gradients, and plain or
+  // linear fills that work a distance out per pixel (round corners, a blur, a turn) or a colour
+  // across the row; an upright flat or row-ramped rectangle is already a fill.
+  auto worthKeeping = [&](const Command& cmd) {
     const ClipRect& c = cmd.clip;
-    if (cmd.kind != Command::kBox || cmd.paint.kind != PaintKind::Texture ||
-        (c.x1 - c.x0) * (c.y1 - c.y0) < kKeptSpriteArea || c.x0 < 0 || c.y0 < 0 || c.x1 > width ||
+    if (cmd.kind != Command::kBox || cmd.stamp >= 0 ||  // a stamp is already kept
+        (c.x1 - c.x0) * (c.y1 - c.y0) < kKeptBoxArea || c.x0 < 0 || c.y0 < 0 || c.x1 > width ||
         c.y1 > height)
-      continue;
-    SpriteKey key;
-    std::memset(&key, 0, sizeof key);
+      return false;
     const Paint& p = cmd.paint;
-    key.image = p.image;
-    const float src[4] = {p.src.x, p.src.y, p.src.width, p.src.height};
-    const float tint[4] = {p.color.r, p.color.g, p.color.b, p.color.a};
-    const float map[6] = {cmd.l0.x, cmd.l0.y, cmd.lx.x, cmd.lx.y, cmd.ly.x, cmd.ly.y};
-    const float size[5] = {cmd.hx, cmd.hy, cmd.radius, cmd.soft, cmd.margin};
-    std::memcpy(key.src, src, sizeof src);
-    std::memcpy(key.tint, tint, sizeof tint);
-    std::memcpy(key.map, map, sizeof map);
-    std::memcpy(key.size, size, sizeof size);
-    key.level = cmd.level;
-    key.clip[0] = c.x0, key.clip[1] = c.y0, key.clip[2] = c.x1, key.clip[3] = c.y1;
-    key.hard = cmd.hard;
-    key.flipX = p.flipX, key.flipY = p.flipY, key.fill = p.fill.active;
-    key.fillAmount = p.fill.amount;
-    key.fillMethod = p.fill.method, key.fillOrigin = p.fill.origin;
-    key.fillClockwise = p.fill.clockwise;
-    key.flash = p.flash;
-    std::size_t slot = sprites_.size(), stale = sprites_.size();
-    for (std::size_t k = 0; k < sprites_.size(); ++k) {
-      if (std::memcmp(&sprites_[k].key, &key, sizeof key) == 0 && sprites_[k].seen != frame_) {
-        slot = k;
+    if (p.kind == PaintKind::Texture || p.kind == PaintKind::Radial) return true;
+    const bool turned = cmd.lx.y != 0 || cmd.ly.x != 0;
+    const bool across = p.kind == PaintKind::Linear && p.to.x != p.from.x;
+    return cmd.radius > 0 || cmd.soft > 1 || turned || across;
+  };
+  // The keys asked for last frame, and the boxes kept then, by key (open addressing).
+  std::swap(seenKeys_, lastKeys_);
+  std::fill(seenKeys_.begin(), seenKeys_.end(), 0);
+  std::fill(boxTable_.begin(), boxTable_.end(), -1);
+  freeBoxes_.clear();
+  std::size_t keptPixels = 0;
+  auto insert = [&](std::size_t slot) {
+    std::size_t b = Bucket(boxes_[slot].key);
+    while (boxTable_[b] >= 0) b = (b + 1) & (kKeptTable - 1);
+    boxTable_[b] = static_cast<std::int32_t>(slot);
+  };
+  for (std::size_t k = boxes_.size(); k-- > 0;) {
+    if (boxes_[k].seen + 1 == frame_) {
+      insert(k);
+      keptPixels += boxes_[k].pixels.capacity();
+    } else {
+      freeBoxes_.push_back(static_cast<std::int32_t>(k));  // not asked for last frame
+    }
+  }
+  auto remember = [&](std::vector<std::uint64_t>& set, std::uint64_t key) {  // 0 marks empty
+    key |= 1;
+    for (std::size_t b = Bucket(key);; b = (b + 1) & (kKeptTable - 1)) {
+      if (set[b] == key) return true;
+      if (set[b] == 0) {
+        set[b] = key;
+        return false;
+      }
+    }
+  };
+  auto known = [&](const std::vector<std::uint64_t>& set, std::uint64_t key) {
+    key |= 1;
+    for (std::size_t b = Bucket(key);; b = (b + 1) & (kKeptTable - 1)) {
+      if (set[b] == key) return true;
+      if (set[b] == 0) return false;
+    }
+  };
+  // what the kept pixels may grow to: a few pictures' worth
+  const std::size_t pixelBudget = 4 * static_cast<std::size_t>(width) * height;
+  std::size_t asked = 0;
+  for (std::size_t i = 0; i < cmds_.size(); ++i) {
+    Command& cmd = cmds_[i];
+    cmd.cached = -1;
+    if (!worthKeeping(cmd)) continue;
+    const std::uint64_t key = keys_[i];
+    if (asked < kKeptTable / 2 && !remember(seenKeys_, key)) ++asked;  // half full at most
+    std::int32_t slot = -1;
+    for (std::size_t b = Bucket(key); boxTable_[b] >= 0; b = (b + 1) & (kKeptTable - 1))
+      if (boxes_[static_cast<std::size_t>(boxTable_[b])].key == key) {
+        slot = boxTable_[b];
         break;
       }
-      if (sprites_[k].seen + 1 < frame_) stale = k;  // not asked for since the frame before last
-    }
-    if (slot == sprites_.size()) {  // first sight: remember it, draw it as usual
-      if (stale < sprites_.size())
-        slot = stale;
-      else if (sprites_.size() < kKeptSprites)
-        sprites_.emplace_back();
-      else
+    if (slot < 0) {
+      // a box seen for the first time is drawn as usual; the second frame running it is drawn
+      // into the capture, cleared under it, and kept
+      if (!known(lastKeys_, key)) continue;
+      const ClipRect& c = cmd.clip;
+      const std::size_t area =
+          static_cast<std::size_t>(c.x1 - c.x0) * static_cast<std::size_t>(c.y1 - c.y0);
+      if (keptPixels + area > pixelBudget) continue;
+      if (!freeBoxes_.empty()) {
+        slot = freeBoxes_.back();
+        freeBoxes_.pop_back();
+      } else if (boxes_.size() < kKeptBoxes) {
+        slot = static_cast<std::int32_t>(boxes_.size());
+        boxes_.emplace_back();
+      } else {
         continue;
-      CachedSprite& e = sprites_[slot];
+      }
+      KeptBox& e = boxes_[static_cast<std::size_t>(slot)];
       e.key = key;
-      e.drawn = false;
       e.seen = frame_;
-      continue;
-    }
-    CachedSprite& e = sprites_[slot];
-    const bool again = e.seen + 1 == frame_;
-    e.seen = frame_;
-    if (!again) e.drawn = false;  // kept pixels serve consecutive frames only
-    if (!e.drawn) {
-      if (!again) continue;
-      // the second frame running: draw it into the capture, cleared under it, and keep it
+      insert(static_cast<std::size_t>(slot));
+      keptPixels += area;
       capture_.Resize(width, height);
       for (int y = c.y0; y < c.y1; ++y)
         std::fill(capture_.Row(y) + c.x0, capture_.Row(y) + c.x1, 0u);
       RunBox(cmd, c, capture_);
       const int w = c.x1 - c.x0;
-      e.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(c.y1 - c.y0));
+      e.pixels.resize(area);
       for (int y = c.y0; y < c.y1; ++y)
         std::copy(capture_.Row(y) + c.x0, capture_.Row(y) + c.x1,
                   e.pixels.data() + static_cast<std::size_t>(c.y1 - 1 - y) * w);
-      e.drawn = true;
     }
-    cmd.cached = static_cast<int>(slot);
+    boxes_[static_cast<std::size_t>(slot)].seen = frame_;
+    cmd.cached = slot;  // (a second box with the key blends the same pixels)
   }
+  // Boxes left free give back memory the budget would otherwise miss.
+  if (keptPixels > pixelBudget / 2)
+    for (const std::int32_t k : freeBoxes_)
+      std::vector<std::uint32_t>().swap(boxes_[static_cast<std::size_t>(k)].pixels);
 }
 
 void DrawList::ExecuteTile(PixelBuffer& out, int tile, Scratch& scratch) {

@@ -114,7 +114,7 @@ class DrawList {
   ~DrawList();
   void Clear();
   std::size_t size() const;
-  // Forgets the sprites and tiles kept from earlier frames (their images are about to change or
+  // Forgets the boxes and tiles kept from earlier frames (their images are about to change or
   // go).
   void ForgetSprites();
 
@@ -147,8 +147,9 @@ class DrawList {
   // faster than the whole picture in one pass. Valid until the next change to the list.
   //
   // What the frame before drew is put to use, with the same picture as drawing afresh:
-  //   - a large sprite drawn the same (same image, place, size, tint and clip) as in the frame
-  //     before is drawn once into a picture of its own, then blended from there while it stays;
+  //   - a box that costs more than a fill, drawn the same (every value that makes its pixels) as
+  //     in the frame before, is drawn once into a picture of its own, then blended from there
+  //     while it stays;
   //   - a tile keeps a copy of itself after the commands that were the same as the frame before
   //     (equal in every value that makes pixels); while its next frame starts with those
   //     commands again, the copy is put back and only the rest is drawn. A backdrop under moving
@@ -178,11 +179,15 @@ class DrawList {
   std::vector<std::uint64_t> keys_;
   std::uint64_t KeyOf(const Command& cmd) const;
   void ForgetTiles();
-  // Large sprites that stay where they are (a backdrop's layers, a panel) are drawn once into a
-  // picture of their own and then only blended in, frame after frame (see Bin).
-  struct CachedSprite;
-  std::vector<CachedSprite> sprites_;
-  PixelBuffer capture_;  // where a sprite is drawn to be kept, over a clear picture
+  // Boxes that stay where they are (a backdrop's layers, a panel's slices, a peg) are drawn once
+  // into a picture of their own and then only blended in, frame after frame (see Bin).
+  struct KeptBox;
+  std::vector<KeptBox> boxes_;
+  std::vector<std::int32_t> boxTable_;   // open addressing by key: indices into boxes_, -1 empty
+  std::vector<std::int32_t> freeBoxes_;  // boxes_ not asked for last frame, free to take
+  // the keys of the boxes worth keeping asked for this frame and the frame before (hash sets)
+  std::vector<std::uint64_t> seenKeys_, lastKeys_;
+  PixelBuffer capture_;  // where a box is drawn to be kept, over a clear picture
   std::uint64_t frame_ = 0;
   void CacheSprites(int width, int height);
 

@@ -10,6 +10,7 @@
 #include "engine/draw/frame_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <typeinfo>
 #include <unordered_map>
@@ -198,8 +199,6 @@ struct FrameRenderer::Impl {
     int kind;
     int layer;
     int order;
-    std::uint32_t seq;
-    float depth;
     float groups;  // the alpha of the canvas groups on the object and above it
     // The object's world placement, read once a frame: its position as Transform::position()
     // gives it, its rotation and scale worked out down the tree as Transform::rotation() and
@@ -209,8 +208,15 @@ struct FrameRenderer::Impl {
     Vector3 scale;
   };
   enum Kind { kMesh, kSprite, kTrail, kParticles, kWorldText };
-  std::vector<Item> world;   // renderers of this frame, scene order
-  std::vector<Item> sorted;  // one camera's share
+  std::vector<Item> world;  // renderers of this frame, scene order
+  // One camera's share of `world` in drawing order: by sortingOrder, then far to near, then
+  // scene order (the index into `world`). Small, so that sorting moves little.
+  struct SortKey {
+    int order;
+    float depth;
+    std::uint32_t index;
+  };
+  std::vector<SortKey> sorted;
   struct CanvasEntry {
     Canvas* canvas;
     std::uint32_t seq;
@@ -235,7 +241,8 @@ struct FrameRenderer::Impl {
 
   // What a component is to the renderer, by its dynamic type: worked out with dynamic_cast the
   // first time a type is seen, then looked up (a failed dynamic_cast compares type names, and the
-  // walk meets thousands of components a frame).
+  // walk meets thousands of components a frame). The few types of a frame hit a small table
+  // indexed by the type's address first; the hash map behind it answers the rest.
   enum TypeKind : std::uint8_t {
     kOtherType,
     kMeshType,
@@ -253,8 +260,21 @@ struct FrameRenderer::Impl {
     kGroupType,
   };
   std::unordered_map<const std::type_info*, TypeKind> typeKinds;
+  struct KindSlot {
+    const std::type_info* type = nullptr;
+    TypeKind kind = kOtherType;
+  };
+  static constexpr std::size_t kKindSlots = 64;
+  KindSlot kindSlots[kKindSlots];
   TypeKind KindOf(const Component& c) {
     const std::type_info* type = &typeid(c);
+    KindSlot& slot = kindSlots[(reinterpret_cast<std::uintptr_t>(type) >> 4) % kKindSlots];
+    if (slot.type == type) return slot.kind;
+    const TypeKind k = SlowKindOf(c, type);
+    slot = {type, k};
+    return k;
+  }
+  TypeKind SlowKindOf(const Component& c, const std::type_info* type) {
     if (auto it = typeKinds.find(type); it != typeKinds.end()) return it->second;
     const Component* p = &c;
     TypeKind k = kOtherType;
@@ -689,8 +709,6 @@ struct FrameRenderer::Impl {
   // World
   // ==========================================================================================
 
-  std::uint32_t seq = 0;
-
   // The alpha of the enabled canvas groups on `go` times `above` (theirs above it), unless one
   // of its own ignores its parents' groups: what CanvasGroup::InheritedAlpha gives for `go`.
   float GroupsOf(const GameObject& go, float above) {
@@ -713,44 +731,78 @@ struct FrameRenderer::Impl {
               const Quaternion* rotation = nullptr, Vector3 scale = {}) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy() || go.IsDestroying()) return;
-    groups = GroupsOf(go, groups);
-    const Quaternion rot =
-        rotation ? (*rotation * t.localRotation()).Normalized() : t.localRotation();
-    scale = rotation ? Vector3::Scale(scale, t.localScale()) : t.localScale();
-    bool placed = false;
-    Vector3 position{};
-    for (const auto& cp : go.components())
-      if (!cp->IsDestroying() && KindOf(*cp) == kCanvasType) underCanvas = true;
-    for (const auto& cp : go.components()) {
-      Component* c = cp.get();
-      if (c->IsDestroying()) continue;
-      int kind = -1, order = 0;
-      switch (KindOf(*c)) {
+    // One look at the components gives the canvas groups' alpha (what GroupsOf gives), whether a
+    // canvas is here and whether anything may draw; their kinds are kept for the second look.
+    const auto& comps = go.components();
+    constexpr std::size_t kKept = 16;
+    TypeKind kinds[kKept];
+    float own = 1;
+    bool ignoreParents = false, draws = false;
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+      const Component& c = *comps[i];
+      const TypeKind k = KindOf(c);
+      if (i < kKept) kinds[i] = k;
+      if (c.IsDestroying()) continue;
+      switch (k) {
+        case kGroupType:
+          if (const auto* g = static_cast<const CanvasGroup*>(&c); g->enabled()) {
+            own *= g->alpha();
+            ignoreParents = ignoreParents || g->ignoreParentGroups;
+          }
+          break;
+        case kCanvasType:
+          underCanvas = true;
+          break;
         case kMeshType:
-          if (auto* m = static_cast<MeshRenderer*>(c); m->enabled())
-            kind = kMesh, order = m->sortingOrder;
-          break;
         case kSpriteType:
-          if (auto* s = static_cast<SpriteRenderer*>(c); s->enabled() && s->sprite)
-            kind = kSprite, order = s->sortingOrder;
-          break;
         case kTrailType:
-          if (auto* tr = static_cast<TrailRenderer*>(c); tr->enabled() && tr->positionCount() >= 2)
-            kind = kTrail;
-          break;
         case kParticlesType:
-          if (auto* p = static_cast<ParticleSystem*>(c); p->enabled() && p->IsAlive())
-            kind = kParticles;
-          break;
         case kRichTextType:
-          if (static_cast<RichText*>(c)->enabled() && !underCanvas) kind = kWorldText;
+          draws = true;
           break;
         default:
           break;
       }
-      if (kind < 0) continue;
-      if (!placed) position = t.position(), placed = true;
-      world.push_back({c, kind, go.layer(), order, seq++, 0, groups, position, rot, scale});
+    }
+    groups = ignoreParents ? own : own * groups;
+    const Quaternion rot =
+        rotation ? (*rotation * t.localRotation()).Normalized() : t.localRotation();
+    scale = rotation ? Vector3::Scale(scale, t.localScale()) : t.localScale();
+    if (draws) {
+      bool placed = false;
+      Vector3 position{};
+      for (std::size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (c->IsDestroying()) continue;
+        int kind = -1, order = 0;
+        switch (i < kKept ? kinds[i] : KindOf(*c)) {
+          case kMeshType:
+            if (auto* m = static_cast<MeshRenderer*>(c); m->enabled())
+              kind = kMesh, order = m->sortingOrder;
+            break;
+          case kSpriteType:
+            if (auto* s = static_cast<SpriteRenderer*>(c); s->enabled() && s->sprite)
+              kind = kSprite, order = s->sortingOrder;
+            break;
+          case kTrailType:
+            if (auto* tr = static_cast<TrailRenderer*>(c);
+                tr->enabled() && tr->positionCount() >= 2)
+              kind = kTrail;
+            break;
+          case kParticlesType:
+            if (auto* p = static_cast<ParticleSystem*>(c); p->enabled() && p->IsAlive())
+              kind = kParticles;
+            break;
+          case kRichTextType:
+            if (static_cast<RichText*>(c)->enabled() && !underCanvas) kind = kWorldText;
+            break;
+          default:
+            break;
+        }
+        if (kind < 0) continue;
+        if (!placed) position = t.position(), placed = true;
+        world.push_back({c, kind, go.layer(), order, groups, position, rot, scale});
+      }
     }
     for (Transform* child : t.children()) Gather(*child, underCanvas, groups, &rot, scale);
   }
@@ -1012,9 +1064,9 @@ struct FrameRenderer::Impl {
     const float perUnit = proj.ortho ? std::max(proj.pixels.width / (2 * proj.half.x),
                                                 proj.pixels.height / (2 * proj.half.y))
                                      : 0;
-    for (const Item& it : world) {
+    for (std::size_t i = 0; i < world.size(); ++i) {
+      const Item& it = world[i];
       if (!cam.DrawsLayer(it.layer)) continue;
-      Item s = it;
       const Vector3 at = proj(it.position);
       if (perUnit > 0 && std::isfinite(perUnit)) {
         if (const float reach = ReachOf(it); reach >= 0) {
@@ -1024,15 +1076,15 @@ struct FrameRenderer::Impl {
             continue;
         }
       }
-      s.depth = at.z;
-      sorted.push_back(s);
+      sorted.push_back({it.order, at.z, static_cast<std::uint32_t>(i)});
     }
-    std::sort(sorted.begin(), sorted.end(), [](const Item& a, const Item& b) {
+    std::sort(sorted.begin(), sorted.end(), [](const SortKey& a, const SortKey& b) {
       if (a.order != b.order) return a.order < b.order;
       if (a.depth != b.depth) return a.depth > b.depth;
-      return a.seq < b.seq;
+      return a.index < b.index;
     });
-    for (const Item& it : sorted) {
+    for (const SortKey& key : sorted) {
+      const Item& it = world[key.index];
       switch (it.kind) {
         case kMesh:
           DrawMesh(*static_cast<MeshRenderer*>(it.component), it, proj, clip);
@@ -1188,6 +1240,7 @@ struct FrameRenderer::Impl {
   // ==========================================================================================
 
   void Render(PixelBuffer& buffer) {
+    const auto start = std::chrono::steady_clock::now();
     stats = {};
     out = &buffer;
     buffer.Resize(Screen::width(), Screen::height());
@@ -1203,7 +1256,6 @@ struct FrameRenderer::Impl {
     Canvas::UpdateAll();
 
     world.clear();
-    seq = 0;
     for (Transform* root : Scene::Roots()) Gather(*root);
 
     canvases.clear();
@@ -1234,7 +1286,11 @@ struct FrameRenderer::Impl {
     }
     DrawCanvases(nullptr, Projector{}, whole);
     stats.commands = static_cast<int>(list.size());
+    const auto recorded = std::chrono::steady_clock::now();
     Execute(buffer);
+    const auto done = std::chrono::steady_clock::now();
+    stats.recordMs = std::chrono::duration<double, std::milli>(recorded - start).count();
+    stats.executeMs = std::chrono::duration<double, std::milli>(done - recorded).count();
     out = nullptr;
   }
 
@@ -1247,6 +1303,11 @@ struct FrameRenderer::Impl {
   static constexpr int kTileRows = 32;  // 32 rows of 1080 pixels stay in a core's cache
   static constexpr int kTileCols = 0;   // the whole width
   void Execute(PixelBuffer& buffer) {
+    // a command's rows are never wider than the picture: room for the widest once
+    for (draw::Scratch& s : scratch) {
+      s.cells.reserve(static_cast<std::size_t>(buffer.width) + 2);
+      s.clear.reserve(static_cast<std::size_t>(buffer.width));
+    }
     const int tiles = list.Bin(buffer.width, buffer.height, kTileRows, kTileCols);
     if (!pool) {
       for (int t = 0; t < tiles; ++t) list.ExecuteTile(buffer, t, scratch[0]);

@@ -42,6 +42,10 @@ struct DrawStats {
   int glyphsDrawn = 0;
   int glyphsRasterized = 0;  // asked of DrawAssets this frame (0 once the texts are cached)
   int commands = 0;          // drawing commands recorded
+  // Wall time of the last frame's two passes, in milliseconds: walking the scene into commands,
+  // and drawing the commands into the picture.
+  double recordMs = 0;
+  double executeMs = 0;
 };
 
 class FrameRenderer {

@@ -18,6 +18,8 @@ FloorView::FloorView(engine::GameObject* item) : ItemGo(item) {
   if (!item) engine::Debug::LogError("FloorView: the floor object is missing");
   if (engine::GameObject* pill = view_lookup::Child(item, "Pill", kOwner))
     traPillPar = &pill->transform();
+  shelf = view_lookup::Child(item, "Shelf", kOwner);
+  strip = view_lookup::Child(item, "Strip", kOwner);
   engine::GameObject* expand = view_lookup::Child(item, "Expand", kOwner);
   unlockFloorUi = std::make_unique<UnlockFloorUi>(expand);
   graphicRaycaster =
@@ -68,7 +70,15 @@ void FloorView::Refresh() {
   const int unlocked = board ? board->unlockFloorCount : 0;
   // Every unlocked floor and the next one to buy.
   if (ItemGo) ItemGo->SetActive(unlocked + 1 >= FloorInfo->index);
+  RefreshShelf();
   unlockFloorUi->Refresh();
+}
+
+void FloorView::RefreshShelf() {
+  if (!FloorInfo) return;
+  const bool open = FloorInfo->IsUnlock();
+  if (shelf && shelf->activeSelf() != open) shelf->SetActive(open);
+  if (strip && strip->activeSelf() == open) strip->SetActive(!open);
 }
 
 void FloorView::OnUnlocFloor(SendPayload) {
@@ -78,6 +88,10 @@ void FloorView::OnUnlocFloor(SendPayload) {
 }
 
 void FloorView::Updata() {
+  // The floor just bought misses its own UnlockFloor message (its unlock panel, called before
+  // it, stops listening and so moves this view's entry into the place being walked): the frame
+  // after the purchase puts its shelf up.
+  RefreshShelf();
   for (auto& [index, slot] : PillViewDic) slot->Updata();
 }
 

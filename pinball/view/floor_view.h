@@ -1,7 +1,9 @@
 #pragma once
 // FloorView: one floor of the board (pool "Pinball/Pill"/"Floor"). Places the floor one unit below
 // the previous one, builds its pillar slots, carries its unlock panel (UnlockFloorUi on "Expand")
-// and is shown only when it is unlocked or the next one to unlock.
+// and is shown only when it is unlocked or the next one to unlock. An unlocked floor shows its
+// shelf ("Shelf": frame, back and plank); the next one to unlock, under the square row, its bar
+// ("Strip").
 //
 // Message: UnlockFloor. Main thread only.
 
@@ -24,6 +26,8 @@ class FloorView {
   engine::Transform* traPillPar = nullptr;
   std::unique_ptr<UnlockFloorUi> unlockFloorUi;
   VelaGraphicRaycaster* graphicRaycaster = nullptr;
+  engine::GameObject* shelf = nullptr;  // "Shelf"
+  engine::GameObject* strip = nullptr;  // "Strip"
 
   explicit FloorView(engine::GameObject* item);
   ~FloorView();
@@ -35,6 +39,9 @@ class FloorView {
   void SetData(pegstorm::FloorInfo* info);
   void InitPillView();
   void Refresh();
+  // Shows the shelf of an unlocked floor, the bar of a locked one (each frame: cheap when
+  // nothing changed).
+  void RefreshShelf();
   void OnUnlocFloor(SendPayload objs);
   void Updata();
 };

@@ -19,6 +19,7 @@
 #include "engine/store/store.h"
 #include "framework/singleton.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/world_teardown.h"
 
 namespace pegstorm {
 namespace {
@@ -48,13 +49,7 @@ class AdManagerTest : public ::testing::Test {
     ads = AdManager::Instance();
     ads->Init();
   }
-  void Stop() {
-    engine::Scene::Clear();
-    engine::Routines::Reset();
-    engine::Time::Reset();
-    engine::Application::Reset();
-    SingletonRegistry::DestroyAll();
-  }
+  void Stop() { test::TearDownWorld(); }
   // A restart of the game on the same save file.
   void Restart() {
     Stop();

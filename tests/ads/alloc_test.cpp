@@ -18,6 +18,7 @@
 #include "engine/store/store.h"
 #include "framework/singleton.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/world_teardown.h"
 
 namespace pegstorm {
 namespace {
@@ -44,9 +45,7 @@ TEST(AdManagerAllocTest, FrameStepAllocatesNothingOnceWarm) {
   EXPECT_GT(ads->curInterTime, 20.0f) << "and counted the interval";
   EXPECT_EQ(ads->InterstitialAdCount(), 1);
 
-  engine::Scene::Clear();
-  engine::Routines::Reset();
-  SingletonRegistry::DestroyAll();
+  test::TearDownWorld();
 }
 
 std::size_t FileLines(const engine::test::TempDir& dir) {
@@ -99,9 +98,7 @@ TEST(AdManagerAllocTest, AWarmAnalyticsEventAllocatesNothingOnItsWayToTheFile) {
       << "every event reached the file";
 
   engine::Store::CloseActive();
-  engine::Scene::Clear();
-  engine::Routines::Reset();
-  SingletonRegistry::DestroyAll();
+  test::TearDownWorld();
 }
 
 }  // namespace

@@ -44,6 +44,7 @@
 #include "refdata/ref_data_mgr.h"
 #include "tests/pinball/model/model_fixture.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/world_teardown.h"
 #include "tutorial/tutorial_mgr.h"
 
 namespace pegstorm::testing {
@@ -162,15 +163,10 @@ class BattleFixture : public ::testing::Test {
 
  private:
   void ClearWorld() {
-    engine::Scene::Clear();
-    engine::Routines::Reset();
-    engine::Tweens::Reset();
-    SingletonRegistry::DestroyAll();
+    test::TearDownWorld();
     RefDataMgr::ClearAll();
     engine::Prefab::ClearCache();
     engine::Resources::SetRoot({});
-    engine::Time::Reset();
-    engine::Application::Reset();
   }
 
   std::unique_ptr<engine::test::TempStore> store_;

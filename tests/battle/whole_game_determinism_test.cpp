@@ -25,14 +25,15 @@
 #include "engine/tween/tween.h"
 #include "framework/component_types.h"
 #include "framework/singleton.h"
-#include "play/auto_buy.h"
 #include "pinball/model/currency_mgr.h"
 #include "pinball/model/pinball_mgr.h"
 #include "pinball/view/ball_view_info.h"
 #include "pinball/view/pinball_view.h"
 #include "pinball/view/pinball_view_mgr.h"
+#include "play/auto_buy.h"
 #include "refdata/ref_data_mgr.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/world_teardown.h"
 
 namespace pegstorm {
 namespace {
@@ -78,16 +79,6 @@ void HashState(Hash& h) {
   }
 }
 
-void TearDownWorld() {
-  engine::Scene::Clear();
-  engine::Routines::Reset();
-  engine::Tweens::Reset();
-  SingletonRegistry::DestroyAll();
-  engine::Time::Reset();
-  engine::Application::Reset();
-  engine::Physics::Reset();
-}
-
 struct RunResult {
   std::uint64_t hash = 0;
   int world = 0;
@@ -95,7 +86,7 @@ struct RunResult {
 };
 
 RunResult PlayTenMinutes(std::uint64_t seed) {
-  TearDownWorld();
+  test::TearDownWorld();
   engine::Store::Active().DeleteAll();
   engine::Random::Seed(seed);
   RegisterComponentTypes();
@@ -114,7 +105,7 @@ RunResult PlayTenMinutes(std::uint64_t seed) {
   engine::Application::GetSlots().input = nullptr;
   RunResult r{hash.h, BattlefieldMgr::Instance().ArriveWorld(), EnemyMgr::Instance().beatenCount};
   player.reset();
-  TearDownWorld();
+  test::TearDownWorld();
   return r;
 }
 

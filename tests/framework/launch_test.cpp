@@ -23,6 +23,7 @@
 #include "refdata/ref_data_mgr.h"
 #include "refdata/ref_units.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/world_teardown.h"
 
 namespace pegstorm {
 namespace {
@@ -33,13 +34,7 @@ class LaunchTest : public ::testing::Test {
     engine::Debug::SetEchoToStderr(false);
     RegisterComponentTypes();
   }
-  void TearDown() override {
-    engine::Scene::Clear();
-    engine::Routines::Reset();
-    SingletonRegistry::DestroyAll();
-    engine::Time::Reset();
-    engine::Application::Reset();
-  }
+  void TearDown() override { test::TearDownWorld(); }
 };
 
 TEST_F(LaunchTest, StartUpRunsInTheFirstFrameInTheFixedOrder) {

@@ -37,18 +37,13 @@
 #include "screens/main_window.h"
 #include "tests/support/recording_audio.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/world_teardown.h"
 
 namespace pegstorm {
 namespace {
 
 void TearDownWorld() {
-  engine::Scene::Clear();
-  engine::Routines::Reset();
-  engine::Tweens::Reset();
-  SingletonRegistry::DestroyAll();
-  engine::Time::Reset();
-  engine::Application::Reset();
-  engine::Physics::Reset();
+  test::TearDownWorld();
   engine::Audio::Reset();
   engine::EventSystem::Reset();
 }

@@ -29,6 +29,7 @@
 #include "framework/singleton.h"
 #include "screens/main_window.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/world_teardown.h"
 
 namespace pegstorm::testing {
 
@@ -40,13 +41,8 @@ class GameFixture : public ::testing::Test {
     RegisterComponentTypes();
   }
   void TearDown() override {
-    engine::Scene::Clear();
-    engine::Tweens::Reset();
-    engine::Routines::Reset();
-    SingletonRegistry::DestroyAll();
+    test::TearDownWorld();
     engine::EventSystem::Reset();
-    engine::Time::Reset();
-    engine::Application::Reset();
     engine::Screen::Reset();
   }
   // The program's start: the scene, the work before the first frame, the first frame.

@@ -24,6 +24,7 @@
 #include "screens/loading_window.h"
 #include "screens/main_window.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/world_teardown.h"
 #include "tutorial/tutorial_mgr.h"
 #include "ui/ui_root_two_d.h"
 #include "ui/window_mgr.h"
@@ -37,14 +38,7 @@ class StartUpWindowsTest : public ::testing::Test {
     engine::Debug::SetEchoToStderr(false);
     RegisterComponentTypes();
   }
-  void TearDown() override {
-    engine::Scene::Clear();
-    engine::Tweens::Reset();
-    engine::Routines::Reset();
-    SingletonRegistry::DestroyAll();
-    engine::Time::Reset();
-    engine::Application::Reset();
-  }
+  void TearDown() override { test::TearDownWorld(); }
   // The program's start: the scene, the work before the first frame, the first frame.
   void StartGame() {
     ASSERT_TRUE(engine::Scene::Load("Scenes/Main"));
@@ -95,7 +89,7 @@ TEST_F(StartUpWindowsTest, TheFingerIsTheTutorialsViewAndHidesAtItsEnd) {
   ASSERT_TRUE(main->tutorialFinger);
   auto& tutorial = TutorialMgr::Instance();
   ASSERT_TRUE(tutorial.IsEqualsTutorial(TutorialType::BuyNewPillars));  // a fresh save
-  EXPECT_TRUE(main->objFinger->activeSelf());                            // shown when it opened
+  EXPECT_TRUE(main->objFinger->activeSelf());                           // shown when it opened
   tutorial.SetTutorialProgress(static_cast<int>(TutorialType::End));
   tutorial.ShowTurorial();
   EXPECT_FALSE(main->objFinger->activeSelf());

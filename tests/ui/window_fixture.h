@@ -24,6 +24,7 @@
 #include "framework/component_types.h"
 #include "framework/singleton.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/world_teardown.h"
 #include "ui/base_window.h"
 #include "ui/ui_root_two_d.h"
 #include "ui/window_mgr.h"
@@ -138,15 +139,10 @@ class WindowTest : public ::testing::Test {
     uiRoot = engine::Instantiate(*root);
   }
   void TearDown() override {
-    engine::Scene::Clear();
-    engine::Tweens::Reset();
-    engine::Routines::Reset();
-    SingletonRegistry::DestroyAll();
+    test::TearDownWorld();
     engine::Prefab::ClearCache();
     engine::Atlas::ClearCache();
     engine::EventSystem::Reset();
-    engine::Time::Reset();
-    engine::Application::Reset();
     engine::Resources::SetRoot(oldRoot_);
   }
   virtual bool UseTestAssets() const { return true; }

@@ -46,6 +46,10 @@ struct Scene {
     if (variant == 1) {  // something new early in the order, under everything else
       list.Box(BoxShape::Rect({40.5f, 60, 30, 30}, 8), Paint::Solid({0.9f, 0.1f, 0.1f, 0.8f}), all);
     }
+    BoxShape shadow = BoxShape::Rect({60, 150, 70, 40}, 6);
+    shadow.soft = 7;  // a soft shadow, and its panel over it
+    list.Box(shadow, Paint::Solid({0, 0, 0, 0.5f}), all);
+    list.Box(BoxShape::Rect({56, 154, 70, 40}, 6), Paint::Solid({0.9f, 0.9f, 0.8f, 0.95f}), all);
     list.Box(BoxShape::Rect({150, 30, 60, 140}, 10),
              Paint::Radial({1, 1, 1, 0.9f}, {0.3f, 0.3f, 0.4f, 0.9f}, {0, 0}, {40, 60}), all);
     // moving balls and a trail
@@ -139,6 +143,39 @@ TEST(KeptTiles, AnyTilingDrawsTheSamePicture) {
     }
     if (want.pixels.empty()) want = got;
     EXPECT_EQ(Differ(got, want), 0) << "tiles of " << rows << " x " << cols;
+  }
+}
+
+// More boxes that stay than the kept pictures have room for, among boxes that move: those kept
+// and those drawn afresh make the same picture as a fresh list, frame after frame.
+TEST(KeptTiles, MoreStillBoxesThanRoomToKeepThem) {
+  auto record = [](DrawList& list, int frame) {
+    list.Clear();
+    const ClipRect all{0, 0, 120, 100};
+    list.Fill(all, PackRgba(0, 0, 0, 255));
+    for (int i = 0; i < 300; ++i) {  // 300 still boxes of 18 x 18 pixels, 2.7 times the picture
+      const float x = static_cast<float>(i % 17) * 6.5f, y = static_cast<float>(i / 17) * 5.5f;
+      list.Box(BoxShape::Rect({x, y, 18, 18}, 4),
+               Paint::Radial({1, 0.5f, 0.2f, 0.3f}, {0.2f, 0.5f, 1, 0.3f}, {0, 0}, {9, 9}), all);
+      if (i % 30 == 0) {  // and some that move
+        const float dx = static_cast<float>((frame * 7 + i) % 40);
+        list.Box(BoxShape::Rect({dx, y, 24, 24}, 12),
+                 Paint::Radial({1, 1, 1, 0.6f}, {0, 0, 0, 0.6f}, {0, 0}, {12, 12}), all);
+      }
+    }
+  };
+  DrawList kept;
+  PixelBuffer picture;
+  picture.Resize(120, 100);
+  for (int frame = 0; frame < 6; ++frame) {
+    record(kept, frame);
+    Draw(kept, picture, 120, 100);
+    DrawList fresh;
+    record(fresh, frame);
+    PixelBuffer want;
+    want.Resize(120, 100);
+    Draw(fresh, want, 120, 100);
+    EXPECT_EQ(Differ(picture, want), 0) << "frame " << frame;
   }
 }
 

@@ -35,6 +35,7 @@
 #include "pinball/model/pinball_mgr.h"
 #include "refdata/ref_data_mgr.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/world_teardown.h"
 #include "tutorial/tutorial_mgr.h"
 
 namespace pegstorm::testing {
@@ -198,12 +199,9 @@ class ModelFixture : public ::testing::Test {
 
  private:
   void ClearWorld() {
-    engine::Routines::Reset();
-    engine::Scene::Clear();
-    SingletonRegistry::DestroyAll();
+    test::TearDownWorld();
     RefDataMgr::ClearAll();
     engine::Resources::SetRoot({});
-    engine::Time::Reset();
   }
 
   std::unique_ptr<engine::test::TempStore> store_;

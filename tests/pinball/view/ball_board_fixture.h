@@ -106,7 +106,7 @@ inline std::string BoardJson() {
 }
 
 constexpr const char* kFloorJson =
-    R"({"name": "Floor", "layer": 8, "children": [{"name": "Pill"}]})";
+    R"({"name": "Floor", "layer": 8, "children": [{"name": "Pill"}, {"name": "Shelf"}, {"name": "Strip"}]})";
 constexpr const char* kSlotJson =
     R"({"name": "Pill", "layer": 8, "children": [{"name": "PillPar"}, {"name": "Space"}, {"name": "Unlock_Disable"}]})";
 constexpr const char* kPillarJson =

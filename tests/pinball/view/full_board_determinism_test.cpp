@@ -31,6 +31,7 @@
 #include "refdata/ref_floor_data.h"
 #include "refdata/ref_pill_data.h"
 #include "tests/support/temp_store.h"
+#include "tests/support/world_teardown.h"
 
 namespace pegstorm {
 namespace {
@@ -78,18 +79,8 @@ struct RunResult {
   int exits = 0;
 };
 
-void TearDownWorld() {
-  engine::Scene::Clear();
-  engine::Routines::Reset();
-  engine::Tweens::Reset();
-  SingletonRegistry::DestroyAll();
-  engine::Time::Reset();
-  engine::Application::Reset();
-  engine::Physics::Reset();
-}
-
 RunResult PlayOneMinute(std::uint64_t seed) {
-  TearDownWorld();
+  test::TearDownWorld();
   engine::Store::Active().DeleteAll();
   RefDataMgr::Instance().InitBasic();
   WriteOpenBoard();
@@ -124,7 +115,7 @@ RunResult PlayOneMinute(std::uint64_t seed) {
   }
   r.hash = rec.hash.h;
   r.exits = rec.exits;
-  TearDownWorld();
+  test::TearDownWorld();
   return r;
 }
 

@@ -1,6 +1,6 @@
 // The board view on a small board: what it builds, where the square row goes per open floors
-// (instantly and animated), the three spatial queries, the messages it follows, and the ball
-// template that follows the ball-power level.
+// (instantly and animated), which floors show their shelf, the three spatial queries, the messages
+// it follows, and the ball template that follows the ball-power level.
 
 #include <gtest/gtest.h>
 
@@ -110,6 +110,27 @@ TEST_F(PinballViewTest, AnimatedPipelineMovesOverHalfASecondAndNineGoesBackToEig
   EXPECT_LT(PipelineY(), l8);
   Frame(14);
   EXPECT_EQ(View().traPipeline->localPosition(), (Vector3{0, l8, 0}));
+}
+
+// An open floor shows its shelf; the next one to buy, under the square row, only its bar. Buying
+// it (here free, as an advertisement gives it) swaps them by the next frame.
+TEST_F(PinballViewTest, OpenFloorsShowTheirShelfAndTheNextOneItsBar) {
+  auto expectLooks = [&](int open) {
+    for (auto& [index, floor] : View().FloorViewDic) {
+      SCOPED_TRACE(::testing::Message() << "floor " << index << " of " << open << " open");
+      ASSERT_NE(floor->shelf, nullptr);
+      ASSERT_NE(floor->strip, nullptr);
+      EXPECT_EQ(floor->shelf->activeSelf(), index <= open);
+      EXPECT_EQ(floor->strip->activeSelf(), index > open);
+      EXPECT_EQ(floor->ItemGo->activeSelf(), index <= open + 1);
+    }
+  };
+  const int open = Board().unlockFloorCount;
+  ASSERT_LT(open, 9);
+  expectLooks(open);
+  (*Board().FloorInfoDic.Find(open + 1))->UnlockFloor(true);
+  Frame();
+  expectLooks(open + 1);
 }
 
 TEST_F(PinballViewTest, SlotUnderADraggedPillarUsesInclusiveHalfUnitBounds) {
