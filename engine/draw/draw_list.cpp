@@ -125,6 +125,43 @@ inline void OverRowCovered(std::uint32_t* d, const std::uint32_t* s, const std::
   }
 }
 
+// One premultiplied colour through a run of coverage values (0..255) onto the picture: each
+// pixel gets OverPacked(d, ScalePacked(colour, coverage)), four pixels at a time where the
+// processor has 16-bit vector lanes (the same Div255 roundings, so the very same values).
+inline void OverMaskRow(std::uint32_t* d, const std::uint8_t* m, std::uint32_t colour, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), k128 = _mm_set1_epi16(128), k255 = _mm_set1_epi16(255);
+  const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+  auto div255 = [&](__m128i v) {  // v / 255 rounded, per 16-bit lane
+    v = _mm_add_epi16(v, k128);
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+  };
+  for (; i + 4 <= n; i += 4) {
+    std::uint32_t four;
+    std::memcpy(&four, m + i, 4);
+    if (four == 0) continue;  // the clear parts of a glyph
+    const __m128i mv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
+    const __m128i pairs = _mm_unpacklo_epi16(mv, mv);  // m0 m0 m1 m1 m2 m2 m3 m3
+    const __m128i mlo = _mm_unpacklo_epi32(pairs, pairs), mhi = _mm_unpackhi_epi32(pairs, pairs);
+    const __m128i slo = div255(_mm_mullo_epi16(c16, mlo)), shi = div255(_mm_mullo_epi16(c16, mhi));
+    const __m128i ilo =
+        _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
+    const __m128i ihi =
+        _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
+    __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+    const __m128i dv = _mm_loadu_si128(dp);
+    const __m128i lo =
+        _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), ilo)), slo);
+    const __m128i hi =
+        _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), ihi)), shi);
+    _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i)
+    if (m[i] != 0) d[i] = OverPacked(d[i], ScalePacked(colour, m[i]));
+}
+
 // The same colour over a run of pixels.
 inline void OverSpan(std::uint32_t* p, int n, int r, int g, int b, int a) {
   if (a >= 255) {
@@ -970,9 +1007,7 @@ void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
       const std::uint32_t* src = k.pixels.data() +
                                  static_cast<std::size_t>(cmd.clip.y1 - 1 - y) * w +
                                  (c.x0 - cmd.clip.x0);
-      std::uint32_t* row = out.Row(y) + c.x0;
-      for (int i = 0, n = c.x1 - c.x0; i < n; ++i)
-        row[i] = src[i] + ScalePacked(row[i], 255 - (src[i] >> 24));
+      OverRow(out.Row(y) + c.x0, src, c.x1 - c.x0);
     }
     return;
   }
@@ -1328,13 +1363,8 @@ void DrawList::RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out)
   const Rgba8 col = Round8(cmd.color);
   const std::uint32_t packed = PackRgba(col.r, col.g, col.b, col.a);
   for (int y = c.y0; y < c.y1; ++y) {
-    std::uint32_t* row = out.Row(y);
     const std::uint8_t* mask = g.alpha.data() + static_cast<std::size_t>(cmd.top - y) * g.width;
-    for (int x = c.x0; x < c.x1; ++x) {
-      const std::uint32_t cov = mask[x - cmd.left];
-      if (cov == 0) continue;
-      row[x] = OverPacked(row[x], cov == 255 ? packed : ScalePacked(packed, cov));
-    }
+    OverMaskRow(out.Row(y) + c.x0, mask + (c.x0 - cmd.left), packed, c.x1 - c.x0);
   }
 }
 
