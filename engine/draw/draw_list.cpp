@@ -791,6 +791,80 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
   const std::uint32_t* r0 = img.pixels.data() + static_cast<std::size_t>(y0) * img.width;
   const std::uint32_t* r1 = img.pixels.data() + static_cast<std::size_t>(y1) * img.width;
   const Rgba8 tint = br.solid;
+#if defined(__SSE2__)
+  // The two texture rows mixed by their weight once for the texels the run reaches, each channel
+  // c0 (256 - wy) + c1 wy kept whole in a 16-bit lane (at most 255 * 256); each pixel then mixes
+  // two of those across by wx in 32-bit lanes, (a (256 - wx) + b wx + 32768) >> 16, which is the
+  // very sum Bilinear rounds (the same four products), so the picture does not change.
+  constexpr int kSpan = 1024, kRun = 64;
+  if (x1 > x0) {
+    auto texelX = [&](int x) {
+      const float u = bu + (static_cast<float>(x) + 0.5f) * du;
+      return std::clamp(br.tx0 + u * br.kx, br.minX, br.maxX);
+    };
+    const float ca = texelX(x0), cb = texelX(x1 - 1);
+    const int lo = std::max(0, static_cast<int>(FloorPos(std::min(ca, cb))) - 1);
+    const int hi = std::min(img.width - 1, static_cast<int>(FloorPos(std::max(ca, cb))) + 2);
+    if (hi - lo < kSpan) {
+      alignas(16) std::uint64_t mixed[kSpan + 2];
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - wy)),
+                    w1 = _mm_set1_epi16(static_cast<short>(wy));
+      for (int i = lo; i <= hi; i += 2) {  // two texels a step (the second slot past hi unread)
+        const bool two = i < hi;
+        const __m128i a = two ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + i))
+                              : _mm_cvtsi32_si128(static_cast<int>(r0[i]));
+        const __m128i b = two ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + i))
+                              : _mm_cvtsi32_si128(static_cast<int>(r1[i]));
+        const __m128i m = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + (i - lo)), m);
+      }
+      const __m128i lowByte = _mm_set1_epi16(0xFF), half = _mm_set1_epi32(32768);
+      const __m128i t16 =
+          _mm_setr_epi16(static_cast<short>(tint.r), static_cast<short>(tint.g),
+                         static_cast<short>(tint.b), static_cast<short>(tint.a), 0, 0, 0, 0);
+      const __m128i f16 = _mm_set1_epi16(static_cast<short>(br.flash));
+      const bool white = br.whiteTint, flash = br.flash != 0;
+      // in chunks: each pixel's texel and weight first (plain float arithmetic, vector code),
+      // then its colour from the two mixed texels, then the chunk blended
+      alignas(16) std::int32_t index[kRun], weight[kRun], next[kRun];
+      alignas(16) std::uint32_t colours[kRun];
+      for (int x = x0; x < x1; x += kRun) {
+        const int n = std::min(kRun, x1 - x);
+        for (int i = 0; i < n; ++i) {
+          const float cx = texelX(x + i);
+          const float fx0 = FloorPos(cx);
+          index[i] = static_cast<int>(fx0);
+          weight[i] = static_cast<int>((cx - fx0) * 256.0f);
+          next[i] = cx < br.maxX ? 1 : 0;
+        }
+        for (int i = 0; i < n; ++i) {
+          const int i0 = std::clamp(index[i], lo, hi), i1 = std::min(i0 + next[i], hi);
+          colours[i] = 0;
+          if ((mixed[i0 - lo] | mixed[i1 - lo]) == 0) continue;  // the clear parts of a sprite
+          const __m128i v0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + (i0 - lo)));
+          const __m128i v1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + (i1 - lo)));
+          const __m128i pairs = _mm_unpacklo_epi16(v0, v1);  // a, b of R, G, B, A in turn
+          const int wx = weight[i];
+          const __m128i w = _mm_set1_epi32((wx << 16) | (256 - wx));
+          __m128i sum =
+              _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(_mm_srli_epi16(pairs, 8), w), 8),
+                            _mm_madd_epi16(_mm_and_si128(pairs, lowByte), w));
+          sum = _mm_srli_epi32(_mm_add_epi32(sum, half), 16);
+          __m128i c = _mm_packs_epi32(sum, zero);  // R G B A in the low four lanes
+          if (!white) {
+            c = Scale16(c, t16);
+            if (flash) c = _mm_add_epi16(c, Scale16(_mm_sub_epi16(Alpha16(c), c), f16));
+          }
+          colours[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, zero)));
+        }
+        OverRow(row + x, colours, n);
+      }
+      return;
+    }
+  }
+#endif
   for (int x = x0; x < x1; ++x) {
     const float u = bu + (static_cast<float>(x) + 0.5f) * du;
     const float cx = std::clamp(br.tx0 + u * br.kx, br.minX, br.maxX);
