@@ -463,6 +463,11 @@ DrawList::DrawList() {
   seenKeys_.assign(kKeptTable, 0);
   lastKeys_.assign(kKeptTable, 0);
   freeBoxes_.reserve(kKeptBoxes);
+  // Stamps come as balls reach places within a pixel they had not stood on: room for all of
+  // them from the start, so that a new one allocates nothing (the memory is only reserved, and
+  // only what stamps fill is ever touched).
+  stamps_.reserve(kStamps + kStamps / 8);
+  stampPixels_.reserve(kStampPixels + kStampPixels / 8);
 }
 DrawList::~DrawList() = default;
 
@@ -558,19 +563,38 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
   StampKey key;
   bool stamp = false;
   if (stampable) {
-    const float halfX = (c.hx + m) / std::fabs(c.lx.x), halfY = (c.hy + m) / std::fabs(c.ly.y);
+    // The sizes and colours of boxes that are meant to be alike (a kind of ball, seen through a
+    // chain of transforms) differ in their last bits from box to box: kept to 14 bits (a part in
+    // 16,000, a thousandth of a pixel on a ball), alike boxes share their stamps.
+    auto near = [](float v) {
+      int e = 0;
+      const float f = std::frexp(v, &e);
+      return std::ldexp(std::nearbyint(f * 16384.0f) / 16384.0f, e);
+    };
+    c.hx = near(c.hx);
+    c.hy = near(c.hy);
+    c.radius = std::min(near(c.radius), std::min(c.hx, c.hy));
+    c.lx.x = near(c.lx.x);
+    c.ly.y = near(c.ly.y);
+    c.scale = std::sqrt(std::fabs(c.lx.x * c.ly.y));
+    c.margin = c.soft * 0.5f / c.scale;
+    for (float* v : {&c.paint.color.r, &c.paint.color.g, &c.paint.color.b, &c.paint.color.a,
+                     &c.paint.color2.r, &c.paint.color2.g, &c.paint.color2.b, &c.paint.color2.a,
+                     &c.paint.from.x, &c.paint.from.y, &c.paint.to.x, &c.paint.to.y})
+      *v = near(*v);
+    const float halfX = (c.hx + c.margin) / std::fabs(c.lx.x),
+                halfY = (c.hy + c.margin) / std::fabs(c.ly.y);
     if (halfX <= kStampHalf && halfY <= kStampHalf) {
       const long qx = std::lround(origin.x * 8), qy = std::lround(origin.y * 8);
       origin = {static_cast<float>(qx) * 0.125f, static_cast<float>(qy) * 0.125f};
       std::memset(&key, 0, sizeof key);
       key.image = paint.kind == PaintKind::Texture ? paint.image : nullptr;
-      const float values[] = {paint.color.r,  paint.color.g,  paint.color.b,   paint.color.a,
-                              paint.color2.r, paint.color2.g, paint.color2.b,  paint.color2.a,
-                              paint.from.x,   paint.from.y,   paint.to.x,      paint.to.y,
-                              paint.src.x,    paint.src.y,    paint.src.width, paint.src.height,
-                              c.hx,           c.hy,           c.radius,        c.soft,
-                              c.lx.x,         c.ly.y,         c.scale,         halfX,
-                              halfY,          paint.flash};
+      const Paint& p = c.paint;
+      const float values[] = {
+          p.color.r,   p.color.g,    p.color.b, p.color.a, p.color2.r, p.color2.g, p.color2.b,
+          p.color2.a,  p.from.x,     p.from.y,  p.to.x,    p.to.y,     p.src.x,    p.src.y,
+          p.src.width, p.src.height, c.hx,      c.hy,      c.radius,   c.soft,     c.lx.x,
+          c.ly.y,      c.scale,      halfX,     halfY,     paint.flash};
       static_assert(sizeof values == sizeof key.values);
       std::memcpy(key.values, values, sizeof values);
       key.level = c.level;
