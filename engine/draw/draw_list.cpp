@@ -1586,16 +1586,67 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
       const __m128i zero = _mm_setzero_si128();
       const int from = std::max(lo, wantLo), to = std::min(end, wantHi);
       for (int x = lo; x < from; ++x) coverage(x);
-      for (int x = from; x < to; ++x) {
-        const int k = coverage(x);
-        if (k == 0) continue;
+      auto colour = [&](int x) {  // the pixel's four channels, clamped, as int32 lanes
         const float px = static_cast<float>(x + c.x0) + 0.5f;
         const float t = std::min(std::max((px - cmd.paint.from.x) * gdir.x + ty, 0.0f), 1.0f);
         __m128 v = _mm_add_ps(_mm_mul_ps(_mm_add_ps(c0, _mm_mul_ps(dc, _mm_set1_ps(t))), k255),
                               _mm_set1_ps(thr[(x + c.x0) & 3]));
         v = _mm_min_ps(v, _mm_shuffle_ps(v, v, 0xFF));
-        v = _mm_min_ps(_mm_max_ps(v, none), k255);
-        const __m128i i32 = _mm_cvttps_epi32(v);
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, none), k255));
+      };
+      // four pixels a step: the same float steps with a channel of four pixels in each vector,
+      // then turned into pixels, two to a vector of 16-bit lanes, for the blend
+      const __m128 from4x = _mm_set1_ps(cmd.paint.from.x), dir4 = _mm_set1_ps(gdir.x),
+                   ty4 = _mm_set1_ps(ty), one = _mm_set1_ps(1.0f), halfPx = _mm_set1_ps(0.5f);
+      auto channel = [&](float p, float dp, __m128 t, __m128 th) {
+        return _mm_add_ps(
+            _mm_mul_ps(_mm_add_ps(_mm_set1_ps(p), _mm_mul_ps(_mm_set1_ps(dp), t)), k255), th);
+      };
+      auto clamp255 = [&](__m128 v) {
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, none), k255));
+      };
+      int x = from;
+      for (; x + 3 < to; x += 4) {
+        const int k0 = coverage(x), k1 = coverage(x + 1), k2 = coverage(x + 2),
+                  k3 = coverage(x + 3);
+        if ((k0 | k1 | k2 | k3) == 0) continue;
+        const int sx = x + c.x0;
+        const __m128 px =
+            _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(sx, sx + 1, sx + 2, sx + 3)), halfPx);
+        const __m128 t = _mm_min_ps(
+            _mm_max_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(px, from4x), dir4), ty4), none), one);
+        const __m128 th = _mm_loadu_ps(thr + (sx & 3));
+        const __m128 va = channel(p0.a, d.a, t, th);
+        const __m128i r = clamp255(_mm_min_ps(channel(p0.r, d.r, t, th), va));
+        const __m128i g = clamp255(_mm_min_ps(channel(p0.g, d.g, t, th), va));
+        const __m128i b = clamp255(_mm_min_ps(channel(p0.b, d.b, t, th), va));
+        const __m128i al = clamp255(va);
+        const __m128i rg = _mm_packs_epi32(r, g), ba = _mm_packs_epi32(b, al);
+        const __m128i rb = _mm_unpacklo_epi16(rg, ba), ga = _mm_unpackhi_epi16(rg, ba);
+        const __m128i p01 = _mm_unpacklo_epi16(rb, ga), p23 = _mm_unpackhi_epi16(rb, ga);
+        auto lanes = [](int a, int b) {
+          return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(a)),
+                                    _mm_set1_epi16(static_cast<short>(b)));
+        };
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i dv = _mm_loadu_si128(at);
+        const __m128i lo = Over16(_mm_unpacklo_epi8(dv, zero), Scale16(p01, lanes(k0, k1)));
+        const __m128i hi = Over16(_mm_unpackhi_epi8(dv, zero), Scale16(p23, lanes(k2, k3)));
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+      }
+      for (; x + 1 < to; x += 2) {  // two pixels a step, one in each half of the lanes
+        const int k0 = coverage(x), k1 = coverage(x + 1);
+        if ((k0 | k1) == 0) continue;
+        const __m128i k = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(k0)),
+                                             _mm_set1_epi16(static_cast<short>(k1)));
+        const __m128i src = Scale16(_mm_packs_epi32(colour(x), colour(x + 1)), k);
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i o = Over16(_mm_unpacklo_epi8(_mm_loadl_epi64(at), zero), src);
+        _mm_storel_epi64(at, _mm_packus_epi16(o, zero));
+      }
+      if (x < to) {
+        const int k = coverage(x);
+        const __m128i i32 = colour(x);
         const __m128i src =
             Scale16(_mm_packs_epi32(i32, i32), _mm_set1_epi16(static_cast<short>(k)));
         const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
