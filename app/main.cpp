@@ -274,8 +274,9 @@ int main(int argc, char** argv) {
   if (windowed || wantShot || (script && script->HasShots())) {
     assets = std::make_unique<engine::SdlDrawAssets>();
     renderer = std::make_unique<engine::FrameRenderer>(assets.get());
-    // bands of the picture on a few cores (the picture is the same on one)
-    renderer->SetThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)));
+    // bands of the picture on up to eight cores (the picture is the same on one): a full-size
+    // 1080 x 1920 window at the board's peak fits its 8 ms on eight, not on four
+    renderer->SetThreads(static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)));
   }
   bool drawThisFrame = false, shotTaken = false, shotFailed = false;
   auto& slots = engine::Application::GetSlots();

@@ -15,8 +15,9 @@
 //     a pixel between draws, as at the board's peak: Balls (300 glossy balls, radial gradients in
 //     ten colours), Icons (130 sprites of 18 pixels from a 64-texel frame, the climbing attack
 //     balls), Trails (190 ball trails, twelve-point outlines with a fading ramp), Labels (100
-//     outlined texts of six glyphs). Recording is timed with the draw: whatever a kernel prepares
-//     when a command is recorded counts.
+//     outlined texts of six glyphs), Backdrop (the battle's three scrolling layers, 1088 texels
+//     wide drawn 692 pixels wide, and eight figures standing on them). Recording is timed with the
+//     draw: whatever a kernel prepares when a command is recorded counts.
 // Warm frames must allocate nothing.
 #include <benchmark/benchmark.h>
 
@@ -283,6 +284,48 @@ void BM_KernelTrails(benchmark::State& state) {
   Finish(state, allocs);
 }
 BENCHMARK(BM_KernelTrails)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+void BM_KernelBackdrop(benchmark::State& state) {
+  KernelScene k(static_cast<int>(state.range(0)), 8);
+  const float s = static_cast<float>(k.scale);
+  // a layer texture: hills with soft tops over clear sky, in the battle atlas' proportions
+  RgbaImage layers;
+  layers.width = 1088;
+  layers.height = 640;
+  layers.pixels.resize(static_cast<std::size_t>(layers.width) * layers.height);
+  for (int y = 0; y < layers.height; ++y)
+    for (int x = 0; x < layers.width; ++x) {
+      const float ridge = 60 + 40 * std::sin(x * 0.013f) + 15 * std::sin(x * 0.051f + y / 213);
+      const float in = static_cast<float>(y % 213) - (213 - ridge);
+      const int a = static_cast<int>(std::clamp(in * 0.5f, 0.0f, 1.0f) * 255);
+      layers.pixels[static_cast<std::size_t>(y) * layers.width + x] =
+          PackRgba(60 + y / 5, 90 + (x & 31), 70 + y / 7, a);
+    }
+  draw::MipImage mip;
+  mip.Build(layers);
+  int f = 0;
+  std::size_t allocs = 0;
+  for (auto _ : state) {
+    const auto before = bench::AllocCount();
+    k.list.Clear();
+    for (int l = 0; l < 3; ++l) {  // far, near, ground: each scrolls at its own speed
+      const float w = 692 * s, h = 124 * s;
+      const float shift = std::fmod(static_cast<float>(f) * (0.3f + 0.45f * l) * s, w / 2);
+      draw::BoxShape b = draw::BoxShape::Rect({-shift - 40 * s, 640 * s + 40 * s * l, w, h});
+      k.list.Box(b, draw::Paint::Texture(&mip, {0, 213.0f * l, 1088, 213}, Color::white()), k.clip);
+    }
+    for (int i = 0; i < 8; ++i) {  // figures 60 x 70 pixels, bobbing
+      draw::BoxShape b = draw::BoxShape::Rect({0, 0, 60 * s, 70 * s});
+      b.origin = {(70 + 55 * i) * s, (700 + 3 * std::sin(f * 0.2f + i)) * s};
+      k.list.Box(b, draw::Paint::Texture(&mip, {100.0f * i, 220, 90, 105}, Color::white()), k.clip);
+    }
+    k.Draw();
+    allocs += bench::AllocCount() - before;
+    ++f;
+  }
+  Finish(state, allocs);
+}
+BENCHMARK(BM_KernelBackdrop)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_KernelLabels(benchmark::State& state) {
   KernelScene k(static_cast<int>(state.range(0)), 100);

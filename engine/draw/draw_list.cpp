@@ -80,6 +80,88 @@ inline void OverRow(std::uint32_t* d, const std::uint32_t* s, int n) {
   for (; i < n; ++i) d[i] = s[i] + ScalePacked(d[i], 255 - (s[i] >> 24));
 }
 
+#if defined(__SSE2__)
+// Two pixels' channels, each in a 16-bit lane, times their own factors k (0..255) over 255,
+// rounded as Div255 rounds.
+inline __m128i Scale16(__m128i v, __m128i k) {
+  v = _mm_add_epi16(_mm_mullo_epi16(v, k), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+// Each pixel's alpha in the four lanes of its channels.
+inline __m128i Alpha16(__m128i v) {
+  return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+}
+// Source-over of two premultiplied pixels s onto two pixels d, in 16-bit lanes.
+inline __m128i Over16(__m128i d, __m128i s) {
+  return _mm_add_epi16(s, Scale16(d, _mm_sub_epi16(_mm_set1_epi16(255), Alpha16(s))));
+}
+#endif
+
+// Source-over of premultiplied colours each scaled by a coverage of 0..255 first (the values of
+// ScalePacked then OverPacked, pixel by pixel).
+inline void OverRowCovered(std::uint32_t* d, const std::uint32_t* s, const std::uint32_t* cov,
+                           int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + i));
+    __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+    const __m128i dv = _mm_loadu_si128(dp);
+    // each pixel's coverage in its four lanes
+    const __m128i klo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi32(cv, cv), 0), 0);
+    const __m128i khi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi32(cv, cv), 0), 0);
+    const __m128i lo =
+        Over16(_mm_unpacklo_epi8(dv, zero), Scale16(_mm_unpacklo_epi8(sv, zero), klo));
+    const __m128i hi =
+        Over16(_mm_unpackhi_epi8(dv, zero), Scale16(_mm_unpackhi_epi8(sv, zero), khi));
+    _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i) {
+    const std::uint32_t src = ScalePacked(s[i], cov[i]);
+    d[i] = src + ScalePacked(d[i], 255 - (src >> 24));
+  }
+}
+
+// One premultiplied colour through a run of coverage values (0..255) onto the picture: each
+// pixel gets OverPacked(d, ScalePacked(colour, coverage)), four pixels at a time where the
+// processor has 16-bit vector lanes (the same Div255 roundings, so the very same values).
+inline void OverMaskRow(std::uint32_t* d, const std::uint8_t* m, std::uint32_t colour, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128(), k128 = _mm_set1_epi16(128), k255 = _mm_set1_epi16(255);
+  const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), zero);
+  auto div255 = [&](__m128i v) {  // v / 255 rounded, per 16-bit lane
+    v = _mm_add_epi16(v, k128);
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+  };
+  for (; i + 4 <= n; i += 4) {
+    std::uint32_t four;
+    std::memcpy(&four, m + i, 4);
+    if (four == 0) continue;  // the clear parts of a glyph
+    const __m128i mv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(four)), zero);
+    const __m128i pairs = _mm_unpacklo_epi16(mv, mv);  // m0 m0 m1 m1 m2 m2 m3 m3
+    const __m128i mlo = _mm_unpacklo_epi32(pairs, pairs), mhi = _mm_unpackhi_epi32(pairs, pairs);
+    const __m128i slo = div255(_mm_mullo_epi16(c16, mlo)), shi = div255(_mm_mullo_epi16(c16, mhi));
+    const __m128i ilo =
+        _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, 0xFF), 0xFF));
+    const __m128i ihi =
+        _mm_sub_epi16(k255, _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, 0xFF), 0xFF));
+    __m128i* dp = reinterpret_cast<__m128i*>(d + i);
+    const __m128i dv = _mm_loadu_si128(dp);
+    const __m128i lo =
+        _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), ilo)), slo);
+    const __m128i hi =
+        _mm_add_epi16(div255(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), ihi)), shi);
+    _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+  }
+#endif
+  for (; i < n; ++i)
+    if (m[i] != 0) d[i] = OverPacked(d[i], ScalePacked(colour, m[i]));
+}
+
 // The same colour over a run of pixels.
 inline void OverSpan(std::uint32_t* p, int n, int r, int g, int b, int a) {
   if (a >= 255) {
@@ -294,7 +376,8 @@ constexpr float kStampHalf = 28.5f;
 // Patches kept: past these, those not asked for in the frame before are dropped when the next
 // frame starts.
 constexpr std::size_t kStampPixels = 1u << 21, kStamps = 8192;
-constexpr std::size_t kTileCommands = 128;  // commands a tile has room for before it grows
+constexpr std::size_t kOutlineMasks = 4096;  // outlines kept (glyph, offsets and alpha)
+constexpr std::size_t kTileCommands = 128;   // commands a tile has room for before it grows
 }  // namespace
 
 struct DrawList::Command {
@@ -318,6 +401,7 @@ struct DrawList::Command {
   Premul color;
   int cached = -1;  // a kept box (boxes_) this box blends from, set by Bin
   int stamp = -1;   // the stamp (stamps_) this box blends, its patch's first pixel at (sx, sy)
+  int mask = -1;    // an outline's coverage worked out once (outlines_)
   int sx = 0, sy = 0;
 };
 
@@ -365,6 +449,15 @@ struct DrawList::Stamp {
   std::uint64_t used = 0;  // the frame (count of Clear()s) it was last asked for in
 };
 
+// An outline's coverage over its whole extent, (glyph width + 2 ax) x (glyph height + 2 ay), rows
+// top first: what RunOutline works out for a pixel, kept for every time the outline is drawn.
+struct DrawList::OutlineMask {
+  const GlyphBitmap* glyph = nullptr;
+  int ax = 0, ay = 0;
+  float perLevel = 0;
+  std::vector<std::uint8_t> cov;
+};
+
 struct DrawList::KeptTile {
   std::vector<std::uint64_t> keys;    // the keys of the commands it drew, in order
   std::vector<std::uint32_t> pixels;  // the tile after its first `at` commands, rows bottom first
@@ -381,6 +474,11 @@ DrawList::DrawList() {
   seenKeys_.assign(kKeptTable, 0);
   lastKeys_.assign(kKeptTable, 0);
   freeBoxes_.reserve(kKeptBoxes);
+  // Stamps come as balls reach places within a pixel they had not stood on: room for all of
+  // them from the start, so that a new one allocates nothing (the memory is only reserved, and
+  // only what stamps fill is ever touched).
+  stamps_.reserve(kStamps + kStamps / 8);
+  stampPixels_.reserve(kStampPixels + kStampPixels / 8);
 }
 DrawList::~DrawList() = default;
 
@@ -394,6 +492,8 @@ void DrawList::Clear() {
 void DrawList::ForgetSprites() {
   for (KeptBox& e : boxes_) e.seen = 0;
   std::fill(seenKeys_.begin(), seenKeys_.end(), 0);
+  outlines_.clear();  // their keys hold the glyphs
+  outlineIndex_.clear();
   stamps_.clear();  // their keys hold the images
   stampPixels_.clear();
   IndexStamps();
@@ -476,19 +576,38 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
   StampKey key;
   bool stamp = false;
   if (stampable) {
-    const float halfX = (c.hx + m) / std::fabs(c.lx.x), halfY = (c.hy + m) / std::fabs(c.ly.y);
+    // The sizes and colours of boxes that are meant to be alike (a kind of ball, seen through a
+    // chain of transforms) differ in their last bits from box to box: kept to 14 bits (a part in
+    // 16,000, a thousandth of a pixel on a ball), alike boxes share their stamps.
+    auto near = [](float v) {
+      int e = 0;
+      const float f = std::frexp(v, &e);
+      return std::ldexp(std::nearbyint(f * 16384.0f) / 16384.0f, e);
+    };
+    c.hx = near(c.hx);
+    c.hy = near(c.hy);
+    c.radius = std::min(near(c.radius), std::min(c.hx, c.hy));
+    c.lx.x = near(c.lx.x);
+    c.ly.y = near(c.ly.y);
+    c.scale = std::sqrt(std::fabs(c.lx.x * c.ly.y));
+    c.margin = c.soft * 0.5f / c.scale;
+    for (float* v : {&c.paint.color.r, &c.paint.color.g, &c.paint.color.b, &c.paint.color.a,
+                     &c.paint.color2.r, &c.paint.color2.g, &c.paint.color2.b, &c.paint.color2.a,
+                     &c.paint.from.x, &c.paint.from.y, &c.paint.to.x, &c.paint.to.y})
+      *v = near(*v);
+    const float halfX = (c.hx + c.margin) / std::fabs(c.lx.x),
+                halfY = (c.hy + c.margin) / std::fabs(c.ly.y);
     if (halfX <= kStampHalf && halfY <= kStampHalf) {
       const long qx = std::lround(origin.x * 8), qy = std::lround(origin.y * 8);
       origin = {static_cast<float>(qx) * 0.125f, static_cast<float>(qy) * 0.125f};
       std::memset(&key, 0, sizeof key);
       key.image = paint.kind == PaintKind::Texture ? paint.image : nullptr;
-      const float values[] = {paint.color.r,  paint.color.g,  paint.color.b,   paint.color.a,
-                              paint.color2.r, paint.color2.g, paint.color2.b,  paint.color2.a,
-                              paint.from.x,   paint.from.y,   paint.to.x,      paint.to.y,
-                              paint.src.x,    paint.src.y,    paint.src.width, paint.src.height,
-                              c.hx,           c.hy,           c.radius,        c.soft,
-                              c.lx.x,         c.ly.y,         c.scale,         halfX,
-                              halfY,          paint.flash};
+      const Paint& p = c.paint;
+      const float values[] = {
+          p.color.r,   p.color.g,    p.color.b, p.color.a, p.color2.r, p.color2.g, p.color2.b,
+          p.color2.a,  p.from.x,     p.from.y,  p.to.x,    p.to.y,     p.src.x,    p.src.y,
+          p.src.width, p.src.height, c.hx,      c.hy,      c.radius,   c.soft,     c.lx.x,
+          c.ly.y,      c.scale,      halfX,     halfY,     paint.flash};
       static_assert(sizeof values == sizeof key.values);
       std::memcpy(key.values, values, sizeof values);
       key.level = c.level;
@@ -568,7 +687,56 @@ void DrawList::GlyphOutline(const GlyphBitmap& g, int left, int top, int ax, int
   c.first = ax;  // the offsets ride in the polygon fields
   c.count = ay;
   c.color = Premul::Of(color);
+  c.mask = OutlineFor(g, ax, ay, c.color.a / 255.0f);
   cmds_.push_back(c);
+}
+
+namespace {
+constexpr int kOutlineDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                    {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+}  // namespace
+
+// The outline's coverage, worked out the first time it is asked for (as RunOutline works each
+// pixel out, in the same order, so the same values) and kept; -1 once the store is full.
+int DrawList::OutlineFor(const GlyphBitmap& g, int ax, int ay, float perLevel) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &perLevel, 4);
+  const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(&g) * 0x9E3779B97F4A7C15ull) ^
+                            (static_cast<std::uint64_t>(bits) << 20) ^
+                            (static_cast<std::uint64_t>(ax) << 8) ^ static_cast<std::uint64_t>(ay);
+  if (const auto it = outlineIndex_.find(key); it != outlineIndex_.end()) {
+    const OutlineMask& e = outlines_[static_cast<std::size_t>(it->second)];
+    return e.glyph == &g && e.ax == ax && e.ay == ay && e.perLevel == perLevel ? it->second : -1;
+  }
+  if (outlines_.size() >= kOutlineMasks) return -1;
+  OutlineMask e;
+  e.glyph = &g;
+  e.ax = ax;
+  e.ay = ay;
+  e.perLevel = perLevel;
+  const int w = g.width + 2 * ax, h = g.height + 2 * ay;
+  e.cov.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  std::vector<float> kept(static_cast<std::size_t>(w));
+  for (int v = 0; v < h; ++v) {  // row v of the extent, top first
+    std::fill(kept.begin(), kept.end(), 1.0f);
+    for (const auto& d : kOutlineDirs) {
+      const int my = v - ay - d[1] * ay;  // the glyph's row under this copy
+      if (my < 0 || my >= g.height) continue;
+      const int shift = ax + d[0] * ax;  // where this copy's column 0 lies in the extent
+      const std::uint8_t* mask = g.alpha.data() + static_cast<std::size_t>(my) * g.width;
+      for (int x = 0; x < g.width; ++x)
+        kept[static_cast<std::size_t>(x + shift)] *= 1.0f - perLevel * static_cast<float>(mask[x]);
+    }
+    std::uint8_t* row = e.cov.data() + static_cast<std::size_t>(v) * w;
+    for (int i = 0; i < w; ++i) {
+      const float k = std::min(
+          std::max(1.0f - kept[static_cast<std::size_t>(i)], 0.0f) * 255.0f + 0.5f, 255.0f);
+      row[i] = static_cast<std::uint8_t>(static_cast<int>(k));
+    }
+  }
+  outlines_.push_back(std::move(e));
+  outlineIndex_.emplace(key, static_cast<int>(outlines_.size() - 1));
+  return static_cast<int>(outlines_.size() - 1);
 }
 
 // ============================================================================================
@@ -709,6 +877,80 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
   const std::uint32_t* r0 = img.pixels.data() + static_cast<std::size_t>(y0) * img.width;
   const std::uint32_t* r1 = img.pixels.data() + static_cast<std::size_t>(y1) * img.width;
   const Rgba8 tint = br.solid;
+#if defined(__SSE2__)
+  // The two texture rows mixed by their weight once for the texels the run reaches, each channel
+  // c0 (256 - wy) + c1 wy kept whole in a 16-bit lane (at most 255 * 256); each pixel then mixes
+  // two of those across by wx in 32-bit lanes, (a (256 - wx) + b wx + 32768) >> 16, which is the
+  // very sum Bilinear rounds (the same four products), so the picture does not change.
+  constexpr int kSpan = 1024, kRun = 64;
+  if (x1 > x0) {
+    auto texelX = [&](int x) {
+      const float u = bu + (static_cast<float>(x) + 0.5f) * du;
+      return std::clamp(br.tx0 + u * br.kx, br.minX, br.maxX);
+    };
+    const float ca = texelX(x0), cb = texelX(x1 - 1);
+    const int lo = std::max(0, static_cast<int>(FloorPos(std::min(ca, cb))) - 1);
+    const int hi = std::min(img.width - 1, static_cast<int>(FloorPos(std::max(ca, cb))) + 2);
+    if (hi - lo < kSpan) {
+      alignas(16) std::uint64_t mixed[kSpan + 2];
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - wy)),
+                    w1 = _mm_set1_epi16(static_cast<short>(wy));
+      for (int i = lo; i <= hi; i += 2) {  // two texels a step (the second slot past hi unread)
+        const bool two = i < hi;
+        const __m128i a = two ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + i))
+                              : _mm_cvtsi32_si128(static_cast<int>(r0[i]));
+        const __m128i b = two ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + i))
+                              : _mm_cvtsi32_si128(static_cast<int>(r1[i]));
+        const __m128i m = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
+                                        _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + (i - lo)), m);
+      }
+      const __m128i lowByte = _mm_set1_epi16(0xFF), half = _mm_set1_epi32(32768);
+      const __m128i t16 =
+          _mm_setr_epi16(static_cast<short>(tint.r), static_cast<short>(tint.g),
+                         static_cast<short>(tint.b), static_cast<short>(tint.a), 0, 0, 0, 0);
+      const __m128i f16 = _mm_set1_epi16(static_cast<short>(br.flash));
+      const bool white = br.whiteTint, flash = br.flash != 0;
+      // in chunks: each pixel's texel and weight first (plain float arithmetic, vector code),
+      // then its colour from the two mixed texels, then the chunk blended
+      alignas(16) std::int32_t index[kRun], weight[kRun], next[kRun];
+      alignas(16) std::uint32_t colours[kRun];
+      for (int x = x0; x < x1; x += kRun) {
+        const int n = std::min(kRun, x1 - x);
+        for (int i = 0; i < n; ++i) {
+          const float cx = texelX(x + i);
+          const float fx0 = FloorPos(cx);
+          index[i] = static_cast<int>(fx0);
+          weight[i] = static_cast<int>((cx - fx0) * 256.0f);
+          next[i] = cx < br.maxX ? 1 : 0;
+        }
+        for (int i = 0; i < n; ++i) {
+          const int i0 = std::clamp(index[i], lo, hi), i1 = std::min(i0 + next[i], hi);
+          colours[i] = 0;
+          if ((mixed[i0 - lo] | mixed[i1 - lo]) == 0) continue;  // the clear parts of a sprite
+          const __m128i v0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + (i0 - lo)));
+          const __m128i v1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + (i1 - lo)));
+          const __m128i pairs = _mm_unpacklo_epi16(v0, v1);  // a, b of R, G, B, A in turn
+          const int wx = weight[i];
+          const __m128i w = _mm_set1_epi32((wx << 16) | (256 - wx));
+          __m128i sum =
+              _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(_mm_srli_epi16(pairs, 8), w), 8),
+                            _mm_madd_epi16(_mm_and_si128(pairs, lowByte), w));
+          sum = _mm_srli_epi32(_mm_add_epi32(sum, half), 16);
+          __m128i c = _mm_packs_epi32(sum, zero);  // R G B A in the low four lanes
+          if (!white) {
+            c = Scale16(c, t16);
+            if (flash) c = _mm_add_epi16(c, Scale16(_mm_sub_epi16(Alpha16(c), c), f16));
+          }
+          colours[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, zero)));
+        }
+        OverRow(row + x, colours, n);
+      }
+      return;
+    }
+  }
+#endif
   for (int x = x0; x < x1; ++x) {
     const float u = bu + (static_cast<float>(x) + 0.5f) * du;
     const float cx = std::clamp(br.tx0 + u * br.kx, br.minX, br.maxX);
@@ -855,9 +1097,10 @@ namespace {
 // [lo, hi] grows to the cells touched.
 void AddPiece(float* cells, int width, float x0, float x1, float d, int& lo, int& hi) {
   if (x0 > x1) std::swap(x0, x1);
-  if (x1 <= 0) {
+  if (x1 <= 0) {  // (cell 0 is touched: a row crossed only left of it is still drawn)
     cells[0] += d;
     lo = 0;
+    hi = std::max(hi, 0);
     return;
   }
   if (x0 >= static_cast<float>(width)) return;
@@ -924,9 +1167,7 @@ void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
       const std::uint32_t* src = k.pixels.data() +
                                  static_cast<std::size_t>(cmd.clip.y1 - 1 - y) * w +
                                  (c.x0 - cmd.clip.x0);
-      std::uint32_t* row = out.Row(y) + c.x0;
-      for (int i = 0, n = c.x1 - c.x0; i < n; ++i)
-        row[i] = src[i] + ScalePacked(row[i], 255 - (src[i] >> 24));
+      OverRow(out.Row(y) + c.x0, src, c.x1 - c.x0);
     }
     return;
   }
@@ -1062,11 +1303,13 @@ struct KeyHash {
 // here until it is added to the key too (a tile could otherwise keep what the new value changes).
 std::uint64_t DrawList::KeyOf(const Command& cmd) const {
   const auto& [kind, hard, clip, value, l0, lx, ly, centre, hx, hy, radius, soft, scale, margin,
-               level, paint, first, count, glyph, left, top, color, cached, stamp, sx, sy] = cmd;
+               level, paint, first, count, glyph, left, top, color, cached, stamp, sx, sy, mask] =
+      cmd;
   const auto& [paintKind, color1, color2, from, to, image, src, flipX, flipY, fill, flash] = paint;
   const auto& [fillActive, fillMethod, fillOrigin, fillClockwise, fillAmount] = fill;
   (void)cached;  // which kept sprite: drawn the same as the box itself
   (void)stamp;   // which stamp: drawn from the box's own values
+  (void)mask;    // which outline coverage: worked out from the outline's own values
   KeyHash k;
   k.Add(static_cast<int>(kind) | hard << 8, static_cast<int>(value));
   k.Add(clip.x0, clip.y0);
@@ -1282,20 +1525,14 @@ void DrawList::RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out)
   const Rgba8 col = Round8(cmd.color);
   const std::uint32_t packed = PackRgba(col.r, col.g, col.b, col.a);
   for (int y = c.y0; y < c.y1; ++y) {
-    std::uint32_t* row = out.Row(y);
     const std::uint8_t* mask = g.alpha.data() + static_cast<std::size_t>(cmd.top - y) * g.width;
-    for (int x = c.x0; x < c.x1; ++x) {
-      const std::uint32_t cov = mask[x - cmd.left];
-      if (cov == 0) continue;
-      row[x] = OverPacked(row[x], cov == 255 ? packed : ScalePacked(packed, cov));
-    }
+    OverMaskRow(out.Row(y) + c.x0, mask + (c.x0 - cmd.left), packed, c.x1 - c.x0);
   }
 }
 
 void DrawList::RunOutline(const Command& cmd, const ClipRect& c, PixelBuffer& out,
                           Scratch& scratch) const {
-  static constexpr int kDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                      {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+  const auto& kDirs = kOutlineDirs;
   const GlyphBitmap& g = *cmd.glyph;
   const int ax = cmd.first, ay = cmd.count, width = c.x1 - c.x0;
   // Copies of one colour of alpha a at coverages c1..ck over a pixel keep (1 - a c1)...(1 - a ck)
@@ -1306,6 +1543,16 @@ void DrawList::RunOutline(const Command& cmd, const ClipRect& c, PixelBuffer& ou
   const Rgba8 opaque = Round8(
       {std::min(p.r / p.a, 1.0f), std::min(p.g / p.a, 1.0f), std::min(p.b / p.a, 1.0f), 1.0f});
   const std::uint32_t packed = PackRgba(opaque.r, opaque.g, opaque.b, 255);
+  if (cmd.mask >= 0) {  // worked out when it was recorded
+    const OutlineMask& e = outlines_[static_cast<std::size_t>(cmd.mask)];
+    const int w = g.width + 2 * ax;
+    for (int y = c.y0; y < c.y1; ++y)
+      OverMaskRow(
+          out.Row(y) + c.x0,
+          e.cov.data() + static_cast<std::size_t>(cmd.top + ay - y) * w + (c.x0 - (cmd.left - ax)),
+          packed, width);
+    return;
+  }
   const float perLevel = p.a / 255.0f;  // a mask's 0..255 to the share of the colour
   scratch.clear.resize(static_cast<std::size_t>(width));
   float* kept = scratch.clear.data();
@@ -1352,24 +1599,35 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
     const float l2 = d.x * d.x + d.y * d.y;
     gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
   }
+  // The edges that reach the rows drawn, lower end first, with their slopes: worked out once, not
+  // once a row (each holds its low y, its high y, the x at its low end, dx/dy and its direction).
+  scratch.edges.resize(static_cast<std::size_t>(cmd.count) * 5);
+  float* edges = scratch.edges.data();
+  int nEdges = 0;
+  bool pastRight = false;
+  for (int i = 0, j = cmd.count - 1; i < cmd.count; j = i++) {
+    Vector2 a = pts[j], b = pts[i];
+    pastRight = pastRight || !(b.x < static_cast<float>(c.x1));
+    float dir = 1;
+    if (a.y > b.y) {
+      std::swap(a, b);
+      dir = -1;
+    }
+    if (b.y <= static_cast<float>(c.y0) || a.y >= static_cast<float>(c.y1) || a.y == b.y) continue;
+    float* e = edges + 5 * nEdges++;
+    e[0] = a.y, e[1] = b.y, e[2] = a.x - static_cast<float>(c.x0), e[3] = (b.x - a.x) / (b.y - a.y);
+    e[4] = dir;
+  }
   // The cells stay zero between rows: each row clears what it touched.
   std::fill(cells, cells + width + 2, 0.0f);
   for (int y = c.y0; y < c.y1; ++y) {
     const float top = static_cast<float>(y), bottom = top + 1;
     int lo = width + 2, hi = -1;
-    for (int i = 0, j = cmd.count - 1; i < cmd.count; j = i++) {
-      Vector2 a = pts[j], b = pts[i];
-      float dir = 1;
-      if (a.y > b.y) {
-        std::swap(a, b);
-        dir = -1;
-      }
-      if (b.y <= top || a.y >= bottom || a.y == b.y) continue;
-      const float ya = std::max(a.y, top), yb = std::min(b.y, bottom);
-      const float k = (b.x - a.x) / (b.y - a.y);
-      const float xa = a.x + (ya - a.y) * k - static_cast<float>(c.x0);
-      const float xb = a.x + (yb - a.y) * k - static_cast<float>(c.x0);
-      AddPiece(cells, width, xa, xb, (yb - ya) * dir, lo, hi);
+    for (const float* e = edges; e < edges + 5 * nEdges; e += 5) {
+      if (e[1] <= top || e[0] >= bottom) continue;
+      const float ya = std::max(e[0], top), yb = std::min(e[1], bottom);
+      const float xa = e[2] + (ya - e[0]) * e[3], xb = e[2] + (yb - e[0]) * e[3];
+      AddPiece(cells, width, xa, xb, (yb - ya) * e[4], lo, hi);
     }
     if (hi < lo) continue;
     hi = std::min(hi, width + 1);
@@ -1383,14 +1641,92 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
     };
     if (ramp) {  // a ramp: every covered pixel its own colour
       // Past `hi` the coverage stays what it is there: to the clip's edge, or nothing.
+      // (only a polygon that goes on past the right can leave anything there)
       float rest = 0;
-      for (int x = lo; x <= hi; ++x) rest += cells[x];
+      if (pastRight)
+        for (int x = lo; x <= hi; ++x) rest += cells[x];
       const int end = std::min(std::fabs(rest) * 255.0f + 0.5f >= 1 ? width : hi + 1, width);
       const float* thr = kThresholds[y & 3].data();
       const Premul& p0 = cmd.paint.color;
       const Premul d{cmd.paint.color2.r - p0.r, cmd.paint.color2.g - p0.g,
                      cmd.paint.color2.b - p0.b, cmd.paint.color2.a - p0.a};
       const float ty = (top + 0.5f - cmd.paint.from.y) * gdir.y;
+#if defined(__SSE2__)
+      // a pixel at a time, its four channels in the lanes of one vector: the float steps of the
+      // loop below, lane by lane, then the coverage and the blend in 16-bit lanes
+      const __m128 c0 = _mm_setr_ps(p0.r, p0.g, p0.b, p0.a), dc = _mm_setr_ps(d.r, d.g, d.b, d.a);
+      const __m128 k255 = _mm_set1_ps(255.0f), none = _mm_setzero_ps();
+      const __m128i zero = _mm_setzero_si128();
+      const int from = std::max(lo, wantLo), to = std::min(end, wantHi);
+      for (int x = lo; x < from; ++x) coverage(x);
+      auto colour = [&](int x) {  // the pixel's four channels, clamped, as int32 lanes
+        const float px = static_cast<float>(x + c.x0) + 0.5f;
+        const float t = std::min(std::max((px - cmd.paint.from.x) * gdir.x + ty, 0.0f), 1.0f);
+        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_add_ps(c0, _mm_mul_ps(dc, _mm_set1_ps(t))), k255),
+                              _mm_set1_ps(thr[(x + c.x0) & 3]));
+        v = _mm_min_ps(v, _mm_shuffle_ps(v, v, 0xFF));
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, none), k255));
+      };
+      // four pixels a step: the same float steps with a channel of four pixels in each vector,
+      // then turned into pixels, two to a vector of 16-bit lanes, for the blend
+      const __m128 from4x = _mm_set1_ps(cmd.paint.from.x), dir4 = _mm_set1_ps(gdir.x),
+                   ty4 = _mm_set1_ps(ty), one = _mm_set1_ps(1.0f), halfPx = _mm_set1_ps(0.5f);
+      auto channel = [&](float p, float dp, __m128 t, __m128 th) {
+        return _mm_add_ps(
+            _mm_mul_ps(_mm_add_ps(_mm_set1_ps(p), _mm_mul_ps(_mm_set1_ps(dp), t)), k255), th);
+      };
+      auto clamp255 = [&](__m128 v) {
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, none), k255));
+      };
+      int x = from;
+      for (; x + 3 < to; x += 4) {
+        const int k0 = coverage(x), k1 = coverage(x + 1), k2 = coverage(x + 2),
+                  k3 = coverage(x + 3);
+        if ((k0 | k1 | k2 | k3) == 0) continue;
+        const int sx = x + c.x0;
+        const __m128 px =
+            _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(sx, sx + 1, sx + 2, sx + 3)), halfPx);
+        const __m128 t = _mm_min_ps(
+            _mm_max_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(px, from4x), dir4), ty4), none), one);
+        const __m128 th = _mm_loadu_ps(thr + (sx & 3));
+        const __m128 va = channel(p0.a, d.a, t, th);
+        const __m128i r = clamp255(_mm_min_ps(channel(p0.r, d.r, t, th), va));
+        const __m128i g = clamp255(_mm_min_ps(channel(p0.g, d.g, t, th), va));
+        const __m128i b = clamp255(_mm_min_ps(channel(p0.b, d.b, t, th), va));
+        const __m128i al = clamp255(va);
+        const __m128i rg = _mm_packs_epi32(r, g), ba = _mm_packs_epi32(b, al);
+        const __m128i rb = _mm_unpacklo_epi16(rg, ba), ga = _mm_unpackhi_epi16(rg, ba);
+        const __m128i p01 = _mm_unpacklo_epi16(rb, ga), p23 = _mm_unpackhi_epi16(rb, ga);
+        auto lanes = [](int a, int b) {
+          return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(a)),
+                                    _mm_set1_epi16(static_cast<short>(b)));
+        };
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i dv = _mm_loadu_si128(at);
+        const __m128i lo = Over16(_mm_unpacklo_epi8(dv, zero), Scale16(p01, lanes(k0, k1)));
+        const __m128i hi = Over16(_mm_unpackhi_epi8(dv, zero), Scale16(p23, lanes(k2, k3)));
+        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
+      }
+      for (; x + 1 < to; x += 2) {  // two pixels a step, one in each half of the lanes
+        const int k0 = coverage(x), k1 = coverage(x + 1);
+        if ((k0 | k1) == 0) continue;
+        const __m128i k = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(k0)),
+                                             _mm_set1_epi16(static_cast<short>(k1)));
+        const __m128i src = Scale16(_mm_packs_epi32(colour(x), colour(x + 1)), k);
+        __m128i* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i o = Over16(_mm_unpacklo_epi8(_mm_loadl_epi64(at), zero), src);
+        _mm_storel_epi64(at, _mm_packus_epi16(o, zero));
+      }
+      if (x < to) {
+        const int k = coverage(x);
+        const __m128i i32 = colour(x);
+        const __m128i src =
+            Scale16(_mm_packs_epi32(i32, i32), _mm_set1_epi16(static_cast<short>(k)));
+        const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
+        const __m128i o = Over16(dst, src);
+        row[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(o, o)));
+      }
+#else
       std::uint32_t cov[kChunk], colours[kChunk];
       for (int x = lo; x < end; x += kChunk) {
         const int n = std::min(kChunk, end - x);
@@ -1410,11 +1746,10 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
           colours[i] = q(r) | q(g) << 8 | q(b) << 16 | q(a) << 24;
         }
         // outside the tile: summed, not drawn
-        for (int i = std::max(0, wantLo - x), e = std::min(n, wantHi - x); i < e; ++i) {
-          const std::uint32_t src = ScalePacked(colours[i], cov[i]);
-          row[x + i] = src + ScalePacked(row[x + i], 255 - (src >> 24));
-        }
+        const int i0 = std::max(0, wantLo - x), i1 = std::min(n, wantHi - x);
+        if (i0 < i1) OverRowCovered(row + x + i0, colours + i0, cov + i0, i1 - i0);
       }
+#endif
     } else {
       int runStart = lo, runCov = -1;
       auto flush = [&](int end) {

@@ -190,5 +190,48 @@ TEST(DrawListStamps, ForgottenStampsShowTheImageAnew) {
   EXPECT_EQ(blue.At(30, 24), PackRgba(0, 0, 255, 255));
 }
 
+// A polygon (in one colour, or a ramp) cut by the caller's clip, even on both sides: covered to
+// the clip's edge, nothing past it, the ramp running along it, the same picture whole or in tiles.
+TEST(DrawListPolygons, CutByItsClipFillsToTheEdge) {
+  struct Cut {
+    const char* name;
+    ClipRect clip;
+  };
+  const Cut cuts[] = {
+      {"right", {0, 0, 40, kH}}, {"left", {20, 0, kW, kH}}, {"both and rows", {17, 9, 41, 30}}};
+  // a slanted strip, wider than the picture, fading from opaque gold at the bottom to clear
+  const Vector2 strip[] = {{-30, 4.3f}, {90, 8.6f}, {95, 40.2f}, {-25, 36.7f}};
+  const Color c0{1, 0.8f, 0.2f, 1}, c1{1, 0.8f, 0.2f, 0};
+  for (const bool ramp : {true, false})
+    for (const Cut& cut : cuts) {
+      SCOPED_TRACE(ramp ? "ramp" : "one colour");
+      DrawList list;
+      Scratch scratch;
+      list.Polygon(strip, 4, c0, cut.clip, ramp ? &c1 : nullptr, {30, 6}, {30, 38});
+      PixelBuffer whole = Ground(), tiled = Ground();
+      list.Execute(whole, 0, kH, scratch);
+      for (int t = 0, n = list.Bin(kW, kH, 8, 16); t < n; ++t) list.ExecuteTile(tiled, t, scratch);
+      EXPECT_EQ(tiled.pixels, whole.pixels) << cut.name;
+      const ClipRect& k = cut.clip;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const bool in = x >= k.x0 && x < k.x1 && y >= k.y0 && y < k.y1;
+          if (!in) {
+            ASSERT_EQ(whole.At(x, y), kGround) << cut.name << " at " << x << "," << y;
+          }
+        }
+      // well inside the strip at the clip's first and last columns, and the ramp fading upwards
+      const int y = 20;
+      for (int x : {k.x0, k.x1 - 1}) {
+        const std::uint32_t p = whole.At(x, y);
+        EXPECT_GT(ChannelR(p), 120) << cut.name << " at column " << x;
+      }
+      if (ramp) {
+        EXPECT_GT(ChannelR(whole.At(k.x0 + 3, 12)), ChannelR(whole.At(k.x0 + 3, 28)) + 40)
+            << cut.name;
+      }
+    }
+}
+
 }  // namespace
 }  // namespace engine::draw
