@@ -376,7 +376,8 @@ constexpr float kStampHalf = 28.5f;
 // Patches kept: past these, those not asked for in the frame before are dropped when the next
 // frame starts.
 constexpr std::size_t kStampPixels = 1u << 21, kStamps = 8192;
-constexpr std::size_t kTileCommands = 128;  // commands a tile has room for before it grows
+constexpr std::size_t kOutlineMasks = 4096;  // outlines kept (glyph, offsets and alpha)
+constexpr std::size_t kTileCommands = 128;   // commands a tile has room for before it grows
 }  // namespace
 
 struct DrawList::Command {
@@ -400,6 +401,7 @@ struct DrawList::Command {
   Premul color;
   int cached = -1;  // a kept box (boxes_) this box blends from, set by Bin
   int stamp = -1;   // the stamp (stamps_) this box blends, its patch's first pixel at (sx, sy)
+  int mask = -1;    // an outline's coverage worked out once (outlines_)
   int sx = 0, sy = 0;
 };
 
@@ -447,6 +449,15 @@ struct DrawList::Stamp {
   std::uint64_t used = 0;  // the frame (count of Clear()s) it was last asked for in
 };
 
+// An outline's coverage over its whole extent, (glyph width + 2 ax) x (glyph height + 2 ay), rows
+// top first: what RunOutline works out for a pixel, kept for every time the outline is drawn.
+struct DrawList::OutlineMask {
+  const GlyphBitmap* glyph = nullptr;
+  int ax = 0, ay = 0;
+  float perLevel = 0;
+  std::vector<std::uint8_t> cov;
+};
+
 struct DrawList::KeptTile {
   std::vector<std::uint64_t> keys;    // the keys of the commands it drew, in order
   std::vector<std::uint32_t> pixels;  // the tile after its first `at` commands, rows bottom first
@@ -481,6 +492,8 @@ void DrawList::Clear() {
 void DrawList::ForgetSprites() {
   for (KeptBox& e : boxes_) e.seen = 0;
   std::fill(seenKeys_.begin(), seenKeys_.end(), 0);
+  outlines_.clear();  // their keys hold the glyphs
+  outlineIndex_.clear();
   stamps_.clear();  // their keys hold the images
   stampPixels_.clear();
   IndexStamps();
@@ -674,7 +687,56 @@ void DrawList::GlyphOutline(const GlyphBitmap& g, int left, int top, int ax, int
   c.first = ax;  // the offsets ride in the polygon fields
   c.count = ay;
   c.color = Premul::Of(color);
+  c.mask = OutlineFor(g, ax, ay, c.color.a / 255.0f);
   cmds_.push_back(c);
+}
+
+namespace {
+constexpr int kOutlineDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                    {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+}  // namespace
+
+// The outline's coverage, worked out the first time it is asked for (as RunOutline works each
+// pixel out, in the same order, so the same values) and kept; -1 once the store is full.
+int DrawList::OutlineFor(const GlyphBitmap& g, int ax, int ay, float perLevel) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &perLevel, 4);
+  const std::uint64_t key = (reinterpret_cast<std::uintptr_t>(&g) * 0x9E3779B97F4A7C15ull) ^
+                            (static_cast<std::uint64_t>(bits) << 20) ^
+                            (static_cast<std::uint64_t>(ax) << 8) ^ static_cast<std::uint64_t>(ay);
+  if (const auto it = outlineIndex_.find(key); it != outlineIndex_.end()) {
+    const OutlineMask& e = outlines_[static_cast<std::size_t>(it->second)];
+    return e.glyph == &g && e.ax == ax && e.ay == ay && e.perLevel == perLevel ? it->second : -1;
+  }
+  if (outlines_.size() >= kOutlineMasks) return -1;
+  OutlineMask e;
+  e.glyph = &g;
+  e.ax = ax;
+  e.ay = ay;
+  e.perLevel = perLevel;
+  const int w = g.width + 2 * ax, h = g.height + 2 * ay;
+  e.cov.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+  std::vector<float> kept(static_cast<std::size_t>(w));
+  for (int v = 0; v < h; ++v) {  // row v of the extent, top first
+    std::fill(kept.begin(), kept.end(), 1.0f);
+    for (const auto& d : kOutlineDirs) {
+      const int my = v - ay - d[1] * ay;  // the glyph's row under this copy
+      if (my < 0 || my >= g.height) continue;
+      const int shift = ax + d[0] * ax;  // where this copy's column 0 lies in the extent
+      const std::uint8_t* mask = g.alpha.data() + static_cast<std::size_t>(my) * g.width;
+      for (int x = 0; x < g.width; ++x)
+        kept[static_cast<std::size_t>(x + shift)] *= 1.0f - perLevel * static_cast<float>(mask[x]);
+    }
+    std::uint8_t* row = e.cov.data() + static_cast<std::size_t>(v) * w;
+    for (int i = 0; i < w; ++i) {
+      const float k = std::min(
+          std::max(1.0f - kept[static_cast<std::size_t>(i)], 0.0f) * 255.0f + 0.5f, 255.0f);
+      row[i] = static_cast<std::uint8_t>(static_cast<int>(k));
+    }
+  }
+  outlines_.push_back(std::move(e));
+  outlineIndex_.emplace(key, static_cast<int>(outlines_.size() - 1));
+  return static_cast<int>(outlines_.size() - 1);
 }
 
 // ============================================================================================
@@ -1245,11 +1307,13 @@ struct KeyHash {
 // here until it is added to the key too (a tile could otherwise keep what the new value changes).
 std::uint64_t DrawList::KeyOf(const Command& cmd) const {
   const auto& [kind, hard, clip, value, l0, lx, ly, centre, hx, hy, radius, soft, scale, margin,
-               level, paint, first, count, glyph, left, top, color, cached, stamp, sx, sy] = cmd;
+               level, paint, first, count, glyph, left, top, color, cached, stamp, sx, sy, mask] =
+      cmd;
   const auto& [paintKind, color1, color2, from, to, image, src, flipX, flipY, fill, flash] = paint;
   const auto& [fillActive, fillMethod, fillOrigin, fillClockwise, fillAmount] = fill;
   (void)cached;  // which kept sprite: drawn the same as the box itself
   (void)stamp;   // which stamp: drawn from the box's own values
+  (void)mask;    // which outline coverage: worked out from the outline's own values
   KeyHash k;
   k.Add(static_cast<int>(kind) | hard << 8, static_cast<int>(value));
   k.Add(clip.x0, clip.y0);
@@ -1472,8 +1536,7 @@ void DrawList::RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out)
 
 void DrawList::RunOutline(const Command& cmd, const ClipRect& c, PixelBuffer& out,
                           Scratch& scratch) const {
-  static constexpr int kDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
-                                      {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+  const auto& kDirs = kOutlineDirs;
   const GlyphBitmap& g = *cmd.glyph;
   const int ax = cmd.first, ay = cmd.count, width = c.x1 - c.x0;
   // Copies of one colour of alpha a at coverages c1..ck over a pixel keep (1 - a c1)...(1 - a ck)
@@ -1484,6 +1547,16 @@ void DrawList::RunOutline(const Command& cmd, const ClipRect& c, PixelBuffer& ou
   const Rgba8 opaque = Round8(
       {std::min(p.r / p.a, 1.0f), std::min(p.g / p.a, 1.0f), std::min(p.b / p.a, 1.0f), 1.0f});
   const std::uint32_t packed = PackRgba(opaque.r, opaque.g, opaque.b, 255);
+  if (cmd.mask >= 0) {  // worked out when it was recorded
+    const OutlineMask& e = outlines_[static_cast<std::size_t>(cmd.mask)];
+    const int w = g.width + 2 * ax;
+    for (int y = c.y0; y < c.y1; ++y)
+      OverMaskRow(
+          out.Row(y) + c.x0,
+          e.cov.data() + static_cast<std::size_t>(cmd.top + ay - y) * w + (c.x0 - (cmd.left - ax)),
+          packed, width);
+    return;
+  }
   const float perLevel = p.a / 255.0f;  // a mask's 0..255 to the share of the colour
   scratch.clear.resize(static_cast<std::size_t>(width));
   float* kept = scratch.clear.data();

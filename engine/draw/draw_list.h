@@ -19,6 +19,7 @@
 //   //   list.ExecuteTile(picture, t, scratch);
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -181,6 +182,11 @@ class DrawList {
   void ForgetTiles();
   // Boxes that stay where they are (a backdrop's layers, a panel's slices, a peg) are drawn once
   // into a picture of their own and then only blended in, frame after frame (see Bin).
+  // Outlines: each glyph's outline coverage (for its offsets and alpha) worked out once.
+  struct OutlineMask;
+  std::vector<OutlineMask> outlines_;
+  std::unordered_map<std::uint64_t, int> outlineIndex_;
+  int OutlineFor(const GlyphBitmap& g, int ax, int ay, float perLevel);
   struct KeptBox;
   std::vector<KeptBox> boxes_;
   std::vector<std::int32_t> boxTable_;   // open addressing by key: indices into boxes_, -1 empty

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -73,6 +74,67 @@ TEST(GlyphBlend, EveryPixelIsTheRoundedSourceOver) {
         }
       EXPECT_EQ(wrong, 0) << "colour " << c.r << "," << c.g << "," << c.b << "," << c.a << " clip "
                           << clip.x0 << ".." << clip.x1;
+    }
+}
+
+// An outline is the glyph's mask drawn at the eight offsets (-ax..ax, -ay..ay) round its place
+// in one colour: a pixel keeps (1 - a c1)...(1 - a c8) of what it had, the colour (opaque) taking
+// the rest. Checked pixel by pixel against that sum, for offsets of one and two pixels, opaque and
+// translucent, cut by clips, the first time an outline is drawn and the times after (its coverage
+// is worked out once).
+TEST(GlyphBlend, AnOutlineIsTheEightCopiesOfItsGlyph) {
+  Random::Seed(9);
+  GlyphBitmap g;
+  g.width = 9;
+  g.height = 11;
+  for (int i = 0; i < g.width * g.height; ++i)
+    g.alpha.push_back(static_cast<std::uint8_t>(i % 5 == 0 ? 0 : Random::Range(0.0f, 255.99f)));
+  static constexpr int kDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
+                                      {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
+  struct Case {
+    int ax, ay;
+    Color colour;
+    ClipRect clip;
+  };
+  const Case cases[] = {{1, 1, {0.1f, 0.05f, 0, 1}, {0, 0, 40, 40}},
+                        {2, 1, {0.1f, 0.05f, 0, 1}, {0, 0, 40, 40}},
+                        {1, 2, {0.9f, 0.2f, 0.3f, 0.6f}, {12, 0, 18, 40}},
+                        {2, 2, {0, 0, 0, 0.8f}, {0, 14, 40, 19}}};
+  DrawList list;  // kept from case to case and frame to frame, as a renderer keeps its list
+  for (const Case& k : cases)
+    for (int frame = 0; frame < 2; ++frame) {
+      PixelBuffer picture;
+      picture.Resize(40, 40);
+      for (auto& p : picture.pixels) p = PackRgba(200, 180, 40, 255);
+      const PixelBuffer before = picture;
+      const int left = 14, top = 25;
+      list.Clear();
+      list.GlyphOutline(g, left, top, k.ax, k.ay, k.colour, k.clip);
+      Scratch scratch;
+      list.Execute(picture, 0, 40, scratch);
+      const Premul pc = Premul::Of(k.colour);
+      auto q = [](float v) { return static_cast<std::uint8_t>(std::min(v, 1.0f) * 255.0f + 0.5f); };
+      const std::uint32_t opaque = PackRgba(q(pc.r / pc.a), q(pc.g / pc.a), q(pc.b / pc.a), 255);
+      const float perLevel = pc.a / 255.0f;
+      int wrong = 0;
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+          float kept = 1;
+          for (const auto& d : kDirs) {
+            const int gx = x - (left + d[0] * k.ax), gy = (top + d[1] * k.ay) - y;
+            if (gx >= 0 && gx < g.width && gy >= 0 && gy < g.height)
+              kept *= 1.0f - perLevel * static_cast<float>(g.alpha[gy * g.width + gx]);
+          }
+          const bool in = x >= k.clip.x0 && x < k.clip.x1 && y >= k.clip.y0 && y < k.clip.y1;
+          const int cov =
+              in ? static_cast<int>(std::min(std::max(1.0f - kept, 0.0f) * 255.0f + 0.5f, 255.0f))
+                 : 0;
+          const std::uint32_t want =
+              cov == 0 ? before.At(x, y) : Expected(before.At(x, y), opaque, cov);
+          wrong += picture.At(x, y) != want;
+        }
+      EXPECT_EQ(wrong, 0) << "offsets " << k.ax << "," << k.ay << " alpha " << k.colour.a
+                          << " frame " << frame;
     }
 }
 
