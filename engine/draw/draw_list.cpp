@@ -579,10 +579,17 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
     // The sizes and colours of boxes that are meant to be alike (a kind of ball, seen through a
     // chain of transforms) differ in their last bits from box to box: kept to 14 bits (a part in
     // 16,000, a thousandth of a pixel on a ball), alike boxes share their stamps.
+    // (the significand rounded to its top 14 bits, half to even, in the float's own bits: what
+    // ldexp(nearbyint(frexp(v) * 16384) / 16384) gives, a carry rolling into the exponent,
+    // without a library call for each of a box's seventeen values)
     auto near = [](float v) {
-      int e = 0;
-      const float f = std::frexp(v, &e);
-      return std::ldexp(std::nearbyint(f * 16384.0f) / 16384.0f, e);
+      std::uint32_t u;
+      std::memcpy(&u, &v, 4);
+      if ((u & 0x7F800000u) == 0 || (u & 0x7F800000u) == 0x7F800000u) return v;  // 0, tiny, inf
+      u += 0x1FFu + ((u >> 10) & 1u);
+      u &= ~0x3FFu;
+      std::memcpy(&v, &u, 4);
+      return v;
     };
     c.hx = near(c.hx);
     c.hy = near(c.hy);
@@ -1794,7 +1801,7 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
   const Paint& p = cmd.paint;
   if (p.kind == PaintKind::Texture) {
     br.img = &p.image->levels[static_cast<std::size_t>(cmd.level)];
-    br.f = std::ldexp(1.0f, -cmd.level);
+    br.f = 1.0f / static_cast<float>(1 << cmd.level);  // a power of two: exact
     br.minX = std::max(0.0f, p.src.x * br.f);
     br.maxX = std::clamp((p.src.x + p.src.width) * br.f - 1, br.minX,
                          static_cast<float>(br.img->width - 1));
