@@ -173,6 +173,7 @@ bool ParseMarkupColor(std::string_view v, Color& out) {
 struct CachedGlyph {
   GlyphBitmap bitmap;
   bool present = false;
+  std::uint64_t key = 0;  // size, face and code point (FrameRenderer::Impl::Glyph)
 };
 
 }  // namespace
@@ -185,8 +186,20 @@ struct FrameRenderer::Impl {
   // Images prepared for sampling (premultiplied, with mip levels); empty: the file failed once.
   std::unordered_map<std::string, draw::MipImage> images;
   draw::MipImage white;  // one white texel: what a filled image without a sprite masks
-  std::unordered_map<std::uint64_t, CachedGlyph> glyphs;
-  std::unordered_map<int, FontMetrics> metrics;
+  // Glyphs by size, face and code point. They live in chunks that never move (the frame's
+  // commands point at them until drawn); an open-addressed table of keys and indices finds them
+  // with one probe or two, and a new glyph allocates nothing but its mask.
+  static constexpr std::size_t kGlyphChunk = 256;
+  std::vector<std::unique_ptr<CachedGlyph[]>> glyphChunks;
+  std::size_t glyphCount = 0;
+  struct GlyphSlot {
+    std::uint64_t key = 0;
+    std::uint32_t index = 0;  // 0: empty, else the glyph's index + 1
+  };
+  std::vector<GlyphSlot> glyphTable;
+  // Font metrics by pixel size (texts are drawn at 1..kMaxPx pixels); lineSkip 0: not yet asked.
+  static constexpr int kMaxPx = 256;
+  FontMetrics metrics[kMaxPx + 1];
 
   PixelBuffer* out = nullptr;
   draw::DrawList list;                   // this frame's commands
@@ -314,6 +327,8 @@ struct FrameRenderer::Impl {
     poly.reserve(128);
     world.reserve(512);
     sorted.reserve(512);
+    spread.reserve(512);
+    buckets.reserve(64);
     canvases.reserve(32);
     chars.reserve(256);
     lines.reserve(32);
@@ -337,16 +352,16 @@ struct FrameRenderer::Impl {
   }
 
   const FontMetrics& Metrics(int px) {
-    auto it = metrics.find(px);
-    if (it != metrics.end()) return it->second;
-    FontMetrics m;
+    px = std::clamp(px, 0, kMaxPx);
+    FontMetrics& m = metrics[px];
+    if (m.lineSkip > 0) return m;
     if (assets) m = assets->Metrics(px);
     if (m.lineSkip <= 0) {  // no fonts: proportions of DejaVu Sans
       m.ascent = static_cast<int>(std::lround(px * 0.93f));
       m.descent = static_cast<int>(std::lround(px * 0.24f));
-      m.lineSkip = m.ascent + m.descent;
+      m.lineSkip = std::max(1, m.ascent + m.descent);
     }
-    return metrics.emplace(px, m).first->second;
+    return m;
   }
 
   // Backends hand over whole line-high cells; keeping only the rows and columns with ink halves
@@ -368,25 +383,46 @@ struct FrameRenderer::Impl {
     }
     const int w = x1 - x0 + 1, h = y1 - y0 + 1;
     if (w == g.width && h == g.height) return;
-    std::vector<std::uint8_t> a(static_cast<std::size_t>(w) * h);
+    // moved up and left in place: each row lands at or before where it was read
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
-        a[static_cast<std::size_t>(y) * w + x] =
+        g.alpha[static_cast<std::size_t>(y) * w + x] =
             g.alpha[static_cast<std::size_t>(y + y0) * g.width + x + x0];
     g.left += x0;
     g.top -= y0;
     g.width = w;
     g.height = h;
-    g.alpha = std::move(a);
+    g.alpha.resize(static_cast<std::size_t>(w) * h);
+  }
+
+  static std::size_t GlyphHash(std::uint64_t key, std::size_t mask) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  }
+  CachedGlyph& GlyphAt(std::uint32_t index) {
+    return glyphChunks[index / kGlyphChunk][index % kGlyphChunk];
+  }
+  void IndexGlyphs(std::size_t size) {
+    glyphTable.assign(size, GlyphSlot{});
+    const std::size_t mask = size - 1;
+    for (std::uint32_t i = 0; i < glyphCount; ++i) {
+      const std::uint64_t key = GlyphAt(i).key;
+      std::size_t slot = GlyphHash(key, mask);
+      while (glyphTable[slot].index) slot = (slot + 1) & mask;
+      glyphTable[slot] = {key, i + 1};
+    }
   }
 
   const CachedGlyph& Glyph(char32_t cp, int px, bool bold) {
     // code points take 21 bits: bit 31 tells the bold face
     const std::uint64_t key =
         static_cast<std::uint64_t>(px) << 32 | cp | (bold ? std::uint64_t{1} << 31 : 0);
-    auto it = glyphs.find(key);
-    if (it != glyphs.end()) return it->second;
+    if (glyphTable.empty()) IndexGlyphs(1024);
+    const std::size_t mask = glyphTable.size() - 1;
+    std::size_t slot = GlyphHash(key, mask);
+    for (; glyphTable[slot].index; slot = (slot + 1) & mask)
+      if (glyphTable[slot].key == key) return GlyphAt(glyphTable[slot].index - 1);
     CachedGlyph g;
+    g.key = key;
     if (assets) {
       ++stats.glyphsRasterized;
       ++totalGlyphs;
@@ -402,7 +438,16 @@ struct FrameRenderer::Impl {
       g.bitmap = {};
       g.bitmap.advance = cp == '\n' ? 0 : std::max(1, px / 2);
     }
-    return glyphs.emplace(key, std::move(g)).first->second;
+    const auto index = static_cast<std::uint32_t>(glyphCount++);
+    if (index / kGlyphChunk == glyphChunks.size())
+      glyphChunks.push_back(std::make_unique<CachedGlyph[]>(kGlyphChunk));
+    CachedGlyph& kept = GlyphAt(index);
+    kept = std::move(g);
+    if (glyphCount * 2 > glyphTable.size())
+      IndexGlyphs(glyphTable.size() * 2);
+    else
+      glyphTable[slot] = {key, index + 1};
+    return kept;
   }
 
   // ==========================================================================================
@@ -957,26 +1002,38 @@ struct FrameRenderer::Impl {
     auto pick = [&](int k) {  // the k-th of the m points used, oldest first
       return m <= 1 ? 0 : static_cast<int>(std::lround(static_cast<float>(k) * (n - 1) / (m - 1)));
     };
-    poly.clear();
+    // each point's place, side direction and half width, worked out once for both sides
+    struct Point {
+      Vector3 p, across;
+      float half;
+      bool used;  // false where the trail stands still (no direction)
+    } pts[kTrailPoints];
     Vector2 newest{}, oldest{};
+    for (int k = 0; k < m; ++k) {
+      Point& pt = pts[k];
+      const int i = pick(k);
+      const float f = n > 1 ? 1 - static_cast<float>(i) / (n - 1) : 0;  // 1 oldest .. 0 newest
+      pt.p = t.GetPosition(i);
+      // the side direction at a point: across the mean of its two segments
+      Vector3 d = t.GetPosition(std::min(i + 1, n - 1)) - t.GetPosition(std::max(i - 1, 0));
+      d.z = 0;
+      const float len = d.Magnitude();
+      pt.used = len > 1e-6f;
+      if (!pt.used) continue;
+      pt.across = {-d.y / len, d.x / len, 0};
+      pt.half = math::Lerp(t.startWidth, t.endWidth, f) * 0.5f;
+      if (i == 0) oldest = Vector2(proj(pt.p));
+      if (i == n - 1) newest = Vector2(proj(pt.p));
+    }
+    poly.clear();
     bool visible = true;
     for (int side = 0; side < 2 && visible; ++side) {
-      for (int k = 0; k < m; ++k) {
-        const int i = pick(side == 0 ? k : m - 1 - k);
-        const float f = n > 1 ? 1 - static_cast<float>(i) / (n - 1) : 0;  // 1 oldest .. 0 newest
-        const Vector3 p = t.GetPosition(i);
-        // the side direction at a point: across the mean of its two segments
-        Vector3 d = t.GetPosition(std::min(i + 1, n - 1)) - t.GetPosition(std::max(i - 1, 0));
-        d.z = 0;
-        const float len = d.Magnitude();
-        if (len <= 1e-6f) continue;
-        const Vector3 across{-d.y / len, d.x / len, 0};
-        const float half = math::Lerp(t.startWidth, t.endWidth, f) * 0.5f;
-        const Vector3 q = proj(p + across * (side == 0 ? half : -half));
+      for (int j = 0; j < m; ++j) {
+        const Point& pt = pts[side == 0 ? j : m - 1 - j];
+        if (!pt.used) continue;
+        const Vector3 q = proj(pt.p + pt.across * (side == 0 ? pt.half : -pt.half));
         visible = visible && proj.Visible(q.z);
         poly.push_back(Vector2(q));
-        if (side == 0 && i == 0) oldest = Vector2(proj(p));
-        if (side == 0 && i == n - 1) newest = Vector2(proj(p));
       }
     }
     if (!visible || poly.size() < 3) return;
@@ -1018,7 +1075,8 @@ struct FrameRenderer::Impl {
     if (!proj.Visible(s0.z)) return;
     const Vector3 s1 = proj(at + it.rotation * Vector3{0, std::fabs(it.scale.y), 0});
     const float perUnit = Vector2::Distance(Vector2(s0), Vector2(s1));
-    const int px = std::clamp(static_cast<int>(std::lround(r.fontSize / 100.0f * perUnit)), 0, 256);
+    const int px =
+        std::clamp(static_cast<int>(std::lround(r.fontSize / 100.0f * perUnit)), 0, kMaxPx);
     Color c = r.color();
     c.a = r.color().a * it.groups;
     textFx = &r.gameObject();
@@ -1056,6 +1114,99 @@ struct FrameRenderer::Impl {
     return -1;
   }
 
+  // Puts `sorted` (gathered in scene order) in drawing order. The board has a handful of
+  // sorting orders and a few depths: the keys are first spread by order, keeping scene order
+  // within each (a counting sort), then, where an order's keys are not yet far to near, by depth
+  // in the same way; only an order with many depths is sorted by comparison. The order is the one
+  // the three-way comparison gives.
+  std::vector<SortKey> spread;  // the counting sort's output
+  struct OrderBucket {
+    int order;
+    std::uint32_t count, start;
+  };
+  std::vector<OrderBucket> buckets;
+  static bool Before(const SortKey& a, const SortKey& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.depth != b.depth) return a.depth > b.depth;
+    return a.index < b.index;
+  }
+  // Keys of one order in scene order, put far to near keeping scene order among equal depths
+  // (a counting sort by depth): false, and left alone, when they hold too many depths (or one
+  // that is not a number) for that to pay.
+  float depthsSeen[8];
+  std::uint32_t depthCounts[8];
+  bool SpreadByDepth(std::vector<SortKey>::iterator first, std::vector<SortKey>::iterator last) {
+    int n = 0;
+    for (auto it = first; it < last; ++it) {
+      const float d = it->depth;
+      if (d != d) return false;
+      int k = 0;
+      while (k < n && depthsSeen[k] > d) ++k;
+      if (k < n && depthsSeen[k] == d) {
+        ++depthCounts[k];
+        continue;
+      }
+      if (n == 8) return false;
+      for (int j = n; j > k; --j)
+        depthsSeen[j] = depthsSeen[j - 1], depthCounts[j] = depthCounts[j - 1];
+      depthsSeen[k] = d;
+      depthCounts[k] = 1;
+      ++n;
+    }
+    std::uint32_t at = 0;
+    for (int k = 0; k < n; ++k) {
+      const std::uint32_t c = depthCounts[k];
+      depthCounts[k] = at;
+      at += c;
+    }
+    spread.resize(static_cast<std::size_t>(last - first));
+    for (auto it = first; it < last; ++it) {
+      int k = 0;
+      while (depthsSeen[k] != it->depth) ++k;
+      spread[depthCounts[k]++] = *it;
+    }
+    std::copy(spread.begin(), spread.end(), first);
+    return true;
+  }
+
+  void SortItems() {
+    static constexpr std::size_t kMaxBuckets = 64;
+    buckets.clear();
+    // neighbours in scene order mostly share an order: the bucket of the one before is tried first
+    std::size_t last = 0;
+    auto find = [&](int order) {
+      if (last < buckets.size() && buckets[last].order == order) return buckets.begin() + last;
+      auto b = std::lower_bound(buckets.begin(), buckets.end(), order,
+                                [](const OrderBucket& o, int v) { return o.order < v; });
+      last = static_cast<std::size_t>(b - buckets.begin());
+      return b;
+    };
+    for (const SortKey& k : sorted) {
+      auto b = find(k.order);
+      if (b != buckets.end() && b->order == k.order) {
+        ++b->count;
+        continue;
+      }
+      if (buckets.size() == kMaxBuckets) {  // many orders: sort them all the plain way
+        std::sort(sorted.begin(), sorted.end(), Before);
+        return;
+      }
+      buckets.insert(b, {k.order, 1, 0});
+    }
+    std::uint32_t at = 0;
+    for (OrderBucket& b : buckets) b.start = at, at += b.count;
+    spread.resize(sorted.size());
+    for (const SortKey& k : sorted) spread[find(k.order)->start++] = k;
+    sorted.swap(spread);
+    at = 0;
+    for (const OrderBucket& b : buckets) {
+      const auto first = sorted.begin() + at, last = first + b.count;
+      at += b.count;
+      if (!std::is_sorted(first, last, Before) && !SpreadByDepth(first, last))
+        std::sort(first, last, Before);
+    }
+  }
+
   void DrawWorld(const Camera& cam, const Projector& proj, const ClipRect& clip) {
     sorted.clear();
     // An orthographic camera sees a world unit as the same pixels everywhere: what lies farther
@@ -1078,11 +1229,7 @@ struct FrameRenderer::Impl {
       }
       sorted.push_back({it.order, at.z, static_cast<std::uint32_t>(i)});
     }
-    std::sort(sorted.begin(), sorted.end(), [](const SortKey& a, const SortKey& b) {
-      if (a.order != b.order) return a.order < b.order;
-      if (a.depth != b.depth) return a.depth > b.depth;
-      return a.index < b.index;
-    });
+    SortItems();
     for (const SortKey& key : sorted) {
       const Item& it = world[key.index];
       switch (it.kind) {
@@ -1110,59 +1257,90 @@ struct FrameRenderer::Impl {
   // ==========================================================================================
 
   // `groups`: the alpha of the canvas groups above the element (CanvasGroup::InheritedAlpha of
-  // its parent), carried down the tree instead of walked up for every graphic.
-  void DrawElement(Transform& t, const Projector& proj, const ClipRect& clip, float groups) {
+  // its parent), and `parentRect`: the parent's rectangle (RectTransform::rect(), empty where the
+  // parent has none), carried down the tree instead of worked out up it for every element.
+  void DrawElement(Transform& t, const Projector& proj, const ClipRect& clip, float groups,
+                   const Rect& parentRect) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy() || go.IsDestroying()) return;
+    // one look at the components: the rectangle, the canvas groups (what GroupsOf gives) and
+    // whether a graphic shows
     RectTransform* rt = nullptr;
-    for (const auto& cp : go.components())
-      if (!cp->IsDestroying() && KindOf(*cp) == kRectType) {
-        rt = static_cast<RectTransform*>(cp.get());
-        break;
-      }
-    groups = GroupsOf(go, groups);
-    if (rt) {
-      Vector3 w[4];
-      rt->GetWorldCorners(w);  // parents first: each element syncs before its children
-      Vector3 c[4];
-      for (int k = 0; k < 4; ++k) c[k] = proj(w[k]);
-      bool visible = true;
-      for (const auto& v : c) visible = visible && proj.Visible(v.z);
-      for (const auto& cp : go.components()) {
-        if (!visible) break;
-        const TypeKind k = KindOf(*cp);
-        if (k != kImageType && k != kTextType && k != kRichTextType) continue;
-        auto* g = static_cast<Graphic*>(cp.get());
-        if (!g->isActiveAndEnabled() || cp->IsDestroying()) continue;
-        const float alpha = g->color().a * groups;
-        if (alpha <= 0) continue;
-        Color tint = g->color();
-        tint.a = alpha;
-        if (k == kImageType) {
-          DrawImage(*static_cast<Image*>(g), *rt, c, tint, clip);
-        } else if (k == kTextType) {
-          auto* tx = static_cast<Text*>(g);
-          textFx = &go;
-          textBold = tx->fontStyle == FontStyle::Bold || tx->fontStyle == FontStyle::BoldAndItalic;
-          DrawLabel(tx->text(), tx->supportRichText, *rt, c, tx->fontSize, tint, tx->alignment,
-                    tx->horizontalOverflow == HorizontalWrapMode::Wrap,
-                    tx->verticalOverflow == VerticalWrapMode::Truncate, tx->lineSpacing, clip,
-                    tx->bestFit);
-        } else {
-          auto* rx = static_cast<RichText*>(g);
-          textFx = &go;
-          textBold = rx->fontStyle == FontStyle::Bold || rx->fontStyle == FontStyle::BoldAndItalic;
-          DrawLabel(rx->text(), true, *rt, c, rx->fontSize, tint, rx->alignment, false, false, 1,
-                    clip);
-        }
-        textFx = nullptr;
-        textBold = false;
+    float own = 1;
+    bool ignoreParents = false, shows = false;
+    for (const auto& cp : go.components()) {
+      if (cp->IsDestroying()) continue;
+      switch (KindOf(*cp)) {
+        case kRectType:
+          if (!rt) rt = static_cast<RectTransform*>(cp.get());
+          break;
+        case kGroupType:
+          if (const auto* g = static_cast<const CanvasGroup*>(cp.get()); g->enabled()) {
+            own *= g->alpha();
+            ignoreParents = ignoreParents || g->ignoreParentGroups;
+          }
+          break;
+        case kImageType:
+        case kTextType:
+        case kRichTextType:
+          shows = shows || static_cast<const Graphic*>(cp.get())->isActiveAndEnabled();
+          break;
+        default:
+          break;
       }
     }
-    for (Transform* child : t.children()) DrawElement(*child, proj, clip, groups);
+    groups = ignoreParents ? own : own * groups;
+    Rect rect{};
+    if (rt) {
+      rect = rt->RectFor(parentRect);
+      if (!shows) {
+        rt->SyncIn(parentRect);  // parents first: each element syncs before its children
+      } else {
+        Vector3 w[4];
+        rt->GetWorldCornersFor(parentRect, w);  // syncs it too
+        Vector3 c[4];
+        for (int k = 0; k < 4; ++k) c[k] = proj(w[k]);
+        bool visible = true;
+        for (const auto& v : c) visible = visible && proj.Visible(v.z);
+        for (const auto& cp : go.components()) {
+          if (!visible) break;
+          const TypeKind k = KindOf(*cp);
+          if (k != kImageType && k != kTextType && k != kRichTextType) continue;
+          auto* g = static_cast<Graphic*>(cp.get());
+          if (!g->isActiveAndEnabled() || cp->IsDestroying()) continue;
+          const float alpha = g->color().a * groups;
+          if (alpha <= 0) continue;
+          Color tint = g->color();
+          tint.a = alpha;
+          if (k == kImageType) {
+            DrawImage(*static_cast<Image*>(g), rect, c, tint, clip);
+          } else if (k == kTextType) {
+            auto* tx = static_cast<Text*>(g);
+            textFx = &go;
+            textBold =
+                tx->fontStyle == FontStyle::Bold || tx->fontStyle == FontStyle::BoldAndItalic;
+            DrawLabel(tx->text(), tx->supportRichText, rect, c, tx->fontSize, tint, tx->alignment,
+                      tx->horizontalOverflow == HorizontalWrapMode::Wrap,
+                      tx->verticalOverflow == VerticalWrapMode::Truncate, tx->lineSpacing, clip,
+                      tx->bestFit);
+          } else {
+            auto* rx = static_cast<RichText*>(g);
+            textFx = &go;
+            textBold =
+                rx->fontStyle == FontStyle::Bold || rx->fontStyle == FontStyle::BoldAndItalic;
+            DrawLabel(rx->text(), true, rect, c, rx->fontSize, tint, rx->alignment, false, false, 1,
+                      clip);
+          }
+          textFx = nullptr;
+          textBold = false;
+        }
+      }
+    }
+    for (Transform* child : t.children()) DrawElement(*child, proj, clip, groups, rect);
   }
 
-  void DrawImage(const engine::Image& img, const RectTransform& rt, const Vector3 c[4], Color tint,
+  // `local`: the element's rectangle (RectTransform::rect()).
+  void DrawImage(const engine::Image& img, const Rect& local, const Vector3 c[4], Color tint,
                  const ClipRect& clip) {
     draw::FillMask fill;
     if (img.type == ImageType::Filled) {
@@ -1180,7 +1358,6 @@ struct FrameRenderer::Impl {
       else
         pixels = ImageOf(*sp);
     }
-    const Rect local = rt.rect();
     ++stats.images;
     if (pixels && img.type == ImageType::Sliced && !sp->border.IsZero()) {
       DrawSliced(c, clip, tint, pixels, *sp, local.size());
@@ -1195,7 +1372,7 @@ struct FrameRenderer::Impl {
              unit > 1e-6f ? unit : 1, fade);
   }
 
-  void DrawLabel(const std::string& text, bool markup, const RectTransform& rt, const Vector3 c[4],
+  void DrawLabel(const std::string& text, bool markup, const Rect& local, const Vector3 c[4],
                  float fontSize, Color color, TextAnchor anchor, bool wrap, bool truncate,
                  float lineSpacing, const ClipRect& clip, bool fit = false) {
     if (text.empty()) return;
@@ -1206,11 +1383,10 @@ struct FrameRenderer::Impl {
       y0 = std::min(y0, c[k].y);
       y1 = std::max(y1, c[k].y);
     }
-    const Rect local = rt.rect();
     // canvas units to pixels: the element's height on screen over its height in its own units
     float scale = local.height > 0 ? (y1 - y0) / local.height
                                    : (local.width > 0 ? (x1 - x0) / local.width : 1);
-    const int px = std::clamp(static_cast<int>(std::lround(fontSize * scale)), 0, 256);
+    const int px = std::clamp(static_cast<int>(std::lround(fontSize * scale)), 0, kMaxPx);
     textFxUnit = scale;
     DrawText(text, markup, {x0, y0, x1 - x0, y1 - y0}, px, color, anchor, wrap, truncate,
              lineSpacing, clip, fit);
@@ -1230,8 +1406,11 @@ struct FrameRenderer::Impl {
         if (mode == RenderMode::WorldSpace && !cam->DrawsLayer(cv->gameObject().layer())) continue;
       }
       const Transform* above = cv->transform().parent();
+      const RectTransform* aboveRect =
+          above ? above->gameObject().GetComponent<RectTransform>() : nullptr;
       DrawElement(cv->transform(), proj, clip,
-                  above ? CanvasGroup::InheritedAlpha(above->gameObject()) : 1.0f);
+                  above ? CanvasGroup::InheritedAlpha(above->gameObject()) : 1.0f,
+                  aboveRect ? aboveRect->rect() : Rect{});
     }
   }
 
@@ -1346,8 +1525,9 @@ std::size_t FrameRenderer::totalGlyphsRasterized() const {
 void FrameRenderer::ClearCaches() {
   impl_->list.ForgetSprites();  // they point into the images
   impl_->images.clear();
-  impl_->glyphs.clear();
-  impl_->metrics.clear();
+  impl_->glyphCount = 0;  // the chunks stay, to be filled again
+  impl_->glyphTable.clear();
+  for (FontMetrics& m : impl_->metrics) m = {};
 }
 
 }  // namespace engine

@@ -37,6 +37,14 @@ Rect RectTransform::rect() const {
   return RectIn(ParentRectValue().size());
 }
 
+Rect RectTransform::RectFor(const Rect& parentRect) const {
+  if (Canvas* c = drivenBy_.value.Get(); c && c->DrivesRootRect()) {
+    Vector2 s = c->RootSize();
+    return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+  }
+  return RectIn(parentRect.size());
+}
+
 Vector2 RectTransform::AnchorPoint(const Rect& pr) const {
   // The pivot-weighted point between the two anchors, relative to the parent's pivot.
   return {pr.x + math::Lerp(anchorMin_.x, anchorMax_.x, pivot_.x) * pr.width,
@@ -90,8 +98,12 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {
-  SyncIn(ParentRectValue());
-  const Rect r = rect();
+  GetWorldCornersFor(ParentRectValue(), out);
+}
+
+void RectTransform::GetWorldCornersFor(const Rect& parentRect, Vector3 out[4]) const {
+  SyncIn(parentRect);
+  const Rect r = RectFor(parentRect);
   const Transform& t = transform();
   out[0] = t.TransformPoint({r.xMin(), r.yMin(), 0});
   out[1] = t.TransformPoint({r.xMin(), r.yMax(), 0});

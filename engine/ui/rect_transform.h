@@ -50,6 +50,11 @@ class RectTransform final : public Behaviour {
   Rect rect() const;
   // World corners: bottom-left, top-left, top-right, bottom-right.
   void GetWorldCorners(Vector3 out[4]) const;
+  // The same two for a walk down the tree that carries each element's rectangle to its
+  // children: `parentRect` is the parent's rect() (an empty one where the parent has no
+  // RectTransform). rect() asks every rectangle above it again, and a canvas has many elements.
+  Rect RectFor(const Rect& parentRect) const;
+  void GetWorldCornersFor(const Rect& parentRect, Vector3 out[4]) const;
   // The parent's RectTransform, or nullptr at a root or under a plain object.
   RectTransform* parentRect() const;
 
