@@ -901,6 +901,7 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
       const __m128i zero = _mm_setzero_si128();
       const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - wy)),
                     w1 = _mm_set1_epi16(static_cast<short>(wy));
+      __m128i any = zero;
       for (int i = lo; i <= hi; i += 2) {  // two texels a step (the second slot past hi unread)
         const bool two = i < hi;
         const __m128i a = two ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + i))
@@ -910,7 +911,10 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
         const __m128i m = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
                                         _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + (i - lo)), m);
+        any = _mm_or_si128(any, m);
       }
+      // a clear row of the sprite (the sky over a backdrop's hills) leaves the picture alone
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) return;
       const __m128i lowByte = _mm_set1_epi16(0xFF), half = _mm_set1_epi32(32768);
       const __m128i t16 =
           _mm_setr_epi16(static_cast<short>(tint.r), static_cast<short>(tint.g),
@@ -1676,9 +1680,11 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
       // then turned into pixels, two to a vector of 16-bit lanes, for the blend
       const __m128 from4x = _mm_set1_ps(cmd.paint.from.x), dir4 = _mm_set1_ps(gdir.x),
                    ty4 = _mm_set1_ps(ty), one = _mm_set1_ps(1.0f), halfPx = _mm_set1_ps(0.5f);
-      auto channel = [&](float p, float dp, __m128 t, __m128 th) {
-        return _mm_add_ps(
-            _mm_mul_ps(_mm_add_ps(_mm_set1_ps(p), _mm_mul_ps(_mm_set1_ps(dp), t)), k255), th);
+      const __m128 pr = _mm_set1_ps(p0.r), pg = _mm_set1_ps(p0.g), pb = _mm_set1_ps(p0.b),
+                   pa = _mm_set1_ps(p0.a), dr = _mm_set1_ps(d.r), dg = _mm_set1_ps(d.g),
+                   db = _mm_set1_ps(d.b), da = _mm_set1_ps(d.a);
+      auto channel = [&](__m128 p, __m128 dp, __m128 t, __m128 th) {
+        return _mm_add_ps(_mm_mul_ps(_mm_add_ps(p, _mm_mul_ps(dp, t)), k255), th);
       };
       auto clamp255 = [&](__m128 v) {
         return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, none), k255));
@@ -1689,15 +1695,15 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
                   k3 = coverage(x + 3);
         if ((k0 | k1 | k2 | k3) == 0) continue;
         const int sx = x + c.x0;
-        const __m128 px =
-            _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(sx, sx + 1, sx + 2, sx + 3)), halfPx);
+        const __m128 px = _mm_add_ps(
+            _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(sx), _mm_setr_epi32(0, 1, 2, 3))), halfPx);
         const __m128 t = _mm_min_ps(
             _mm_max_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(px, from4x), dir4), ty4), none), one);
         const __m128 th = _mm_loadu_ps(thr + (sx & 3));
-        const __m128 va = channel(p0.a, d.a, t, th);
-        const __m128i r = clamp255(_mm_min_ps(channel(p0.r, d.r, t, th), va));
-        const __m128i g = clamp255(_mm_min_ps(channel(p0.g, d.g, t, th), va));
-        const __m128i b = clamp255(_mm_min_ps(channel(p0.b, d.b, t, th), va));
+        const __m128 va = channel(pa, da, t, th);
+        const __m128i r = clamp255(_mm_min_ps(channel(pr, dr, t, th), va));
+        const __m128i g = clamp255(_mm_min_ps(channel(pg, dg, t, th), va));
+        const __m128i b = clamp255(_mm_min_ps(channel(pb, db, t, th), va));
         const __m128i al = clamp255(va);
         const __m128i rg = _mm_packs_epi32(r, g), ba = _mm_packs_epi32(b, al);
         const __m128i rb = _mm_unpacklo_epi16(rg, ba), ga = _mm_unpackhi_epi16(rg, ba);
