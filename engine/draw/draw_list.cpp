@@ -479,6 +479,9 @@ DrawList::DrawList() {
   // only what stamps fill is ever touched).
   stamps_.reserve(kStamps + kStamps / 8);
   stampPixels_.reserve(kStampPixels + kStampPixels / 8);
+  std::size_t table = 1024;  // as IndexStamps sizes it for the most stamps kept
+  while (table < (kStamps + kStamps / 8) * 2 + 2) table *= 2;
+  stampTable_.reserve(table);
 }
 DrawList::~DrawList() = default;
 
@@ -694,7 +697,8 @@ void DrawList::GlyphOutline(const GlyphBitmap& g, int left, int top, int ax, int
   c.first = ax;  // the offsets ride in the polygon fields
   c.count = ay;
   c.color = Premul::Of(color);
-  c.mask = OutlineFor(g, ax, ay, c.color.a / 255.0f);
+  // an opaque outline is kept; a fading one changes every frame and is worked out as it goes
+  if (c.color.a >= 1) c.mask = OutlineFor(g, ax, ay, c.color.a / 255.0f);
   cmds_.push_back(c);
 }
 
@@ -705,6 +709,7 @@ constexpr int kOutlineDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
 
 // The outline's coverage, worked out the first time it is asked for (as RunOutline works each
 // pixel out, in the same order, so the same values) and kept; -1 once the store is full.
+// Allocates only for an outline not seen before.
 int DrawList::OutlineFor(const GlyphBitmap& g, int ax, int ay, float perLevel) {
   std::uint32_t bits;
   std::memcpy(&bits, &perLevel, 4);
