@@ -474,6 +474,8 @@ DrawList::DrawList() {
   seenKeys_.assign(kKeptTable, 0);
   lastKeys_.assign(kKeptTable, 0);
   freeBoxes_.reserve(kKeptBoxes);
+  outlineSeen_.assign(kOutlineMasks, 0);
+  outlineLast_.assign(kOutlineMasks, 0);
   // Stamps come as balls reach places within a pixel they had not stood on: room for all of
   // them from the start, so that a new one allocates nothing (the memory is only reserved, and
   // only what stamps fill is ever touched).
@@ -488,6 +490,13 @@ DrawList::~DrawList() = default;
 void DrawList::Clear() {
   cmds_.clear();
   points_.clear();
+  std::swap(outlineSeen_, outlineLast_);
+  std::fill(outlineSeen_.begin(), outlineSeen_.end(), 0);
+  outlineAsked_ = 0;
+  if (outlines_.size() >= kOutlineMasks) {  // full: start again with what comes next
+    outlines_.clear();
+    outlineIndex_.clear();
+  }
   ++stampFrame_;
   TrimStamps();
 }
@@ -497,6 +506,7 @@ void DrawList::ForgetSprites() {
   std::fill(seenKeys_.begin(), seenKeys_.end(), 0);
   outlines_.clear();  // their keys hold the glyphs
   outlineIndex_.clear();
+  std::fill(outlineSeen_.begin(), outlineSeen_.end(), 0);
   stamps_.clear();  // their keys hold the images
   stampPixels_.clear();
   IndexStamps();
@@ -697,8 +707,7 @@ void DrawList::GlyphOutline(const GlyphBitmap& g, int left, int top, int ax, int
   c.first = ax;  // the offsets ride in the polygon fields
   c.count = ay;
   c.color = Premul::Of(color);
-  // an opaque outline is kept; a fading one changes every frame and is worked out as it goes
-  if (c.color.a >= 1) c.mask = OutlineFor(g, ax, ay, c.color.a / 255.0f);
+  c.mask = OutlineFor(g, ax, ay, c.color.a / 255.0f);
   cmds_.push_back(c);
 }
 
@@ -720,7 +729,21 @@ int DrawList::OutlineFor(const GlyphBitmap& g, int ax, int ay, float perLevel) {
     const OutlineMask& e = outlines_[static_cast<std::size_t>(it->second)];
     return e.glyph == &g && e.ax == ax && e.ay == ay && e.perLevel == perLevel ? it->second : -1;
   }
-  if (outlines_.size() >= kOutlineMasks) return -1;
+  // Only an outline drawn the same the frame before is kept: a fading label's alpha changes
+  // every frame, and its outlines would fill the store with what is never drawn again.
+  auto find = [](std::vector<std::uint64_t>& set, std::uint64_t k, bool add) {
+    k |= 1;  // 0 marks an empty bucket
+    for (std::size_t b = (k ^ (k >> 31)) & (set.size() - 1);; b = (b + 1) & (set.size() - 1)) {
+      if (set[b] == k) return true;
+      if (set[b] == 0) {
+        if (add) set[b] = k;
+        return false;
+      }
+    }
+  };
+  const bool before = find(outlineLast_, key, false);
+  if (outlineAsked_ < outlineSeen_.size() / 2 && !find(outlineSeen_, key, true)) ++outlineAsked_;
+  if (!before || outlines_.size() >= kOutlineMasks) return -1;
   OutlineMask e;
   e.glyph = &g;
   e.ax = ax;
