@@ -1675,7 +1675,7 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
     // polygon goes on past the right of the clip, or it is zero).
     float acc = 0;
     auto coverage = [&](int x) {
-      if (x <= hi) acc += cells[x];
+      acc += cells[x];  // (past `hi` the cells are zero)
       return static_cast<int>(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
     };
     if (ramp) {  // a ramp: every covered pixel its own colour
@@ -1820,7 +1820,7 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
         flush(last);
       }
     }
-    std::fill(cells + lo, cells + hi + 1, 0.0f);
+    for (int x = lo; x <= hi; ++x) cells[x] = 0;  // (a few cells: no call)
   }
 }
 
