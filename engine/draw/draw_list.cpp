@@ -2032,10 +2032,17 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
         q[k] = PackRgba(s.r, s.g, s.b, s.a);
         opaque = opaque && s.a >= 255;
       }
+      // (four pixels a step from a multiple of four: the compiler stores them in one go)
+      int i = ia;
       if (opaque) {
-        for (int i = ia; i < ib; ++i) row[i] = q[i & 3];
+        for (; i < ib && (i & 3) != 0; ++i) row[i] = q[i & 3];
+        for (; i + 4 <= ib; i += 4)
+          row[i] = q[0], row[i + 1] = q[1], row[i + 2] = q[2], row[i + 3] = q[3];
+        for (; i < ib; ++i) row[i] = q[i & 3];
       } else {
-        for (int i = ia; i < ib; ++i) row[i] = OverPacked(row[i], q[i & 3]);
+        std::uint32_t pattern[kChunk + 4];
+        for (int k = 0; k < kChunk + 4; ++k) pattern[k] = q[k & 3];
+        for (; i < ib; i += kChunk) OverRow(row + i, pattern + (i & 3), std::min(kChunk, ib - i));
       }
     } else if (uprightTexture) {  // an upright sprite's core: one texture row pair
       TextureCore(br, row, ia, ib, bu, cmd.lx.x, bv);  // upright: v is the same along the row
