@@ -474,17 +474,29 @@ DrawList::DrawList() {
   seenKeys_.assign(kKeptTable, 0);
   lastKeys_.assign(kKeptTable, 0);
   freeBoxes_.reserve(kKeptBoxes);
+  outlineSeen_.assign(kOutlineMasks, 0);
+  outlineLast_.assign(kOutlineMasks, 0);
   // Stamps come as balls reach places within a pixel they had not stood on: room for all of
   // them from the start, so that a new one allocates nothing (the memory is only reserved, and
   // only what stamps fill is ever touched).
   stamps_.reserve(kStamps + kStamps / 8);
   stampPixels_.reserve(kStampPixels + kStampPixels / 8);
+  std::size_t table = 1024;  // as IndexStamps sizes it for the most stamps kept
+  while (table < (kStamps + kStamps / 8) * 2 + 2) table *= 2;
+  stampTable_.reserve(table);
 }
 DrawList::~DrawList() = default;
 
 void DrawList::Clear() {
   cmds_.clear();
   points_.clear();
+  std::swap(outlineSeen_, outlineLast_);
+  std::fill(outlineSeen_.begin(), outlineSeen_.end(), 0);
+  outlineAsked_ = 0;
+  if (outlines_.size() >= kOutlineMasks) {  // full: start again with what comes next
+    outlines_.clear();
+    outlineIndex_.clear();
+  }
   ++stampFrame_;
   TrimStamps();
 }
@@ -494,6 +506,7 @@ void DrawList::ForgetSprites() {
   std::fill(seenKeys_.begin(), seenKeys_.end(), 0);
   outlines_.clear();  // their keys hold the glyphs
   outlineIndex_.clear();
+  std::fill(outlineSeen_.begin(), outlineSeen_.end(), 0);
   stamps_.clear();  // their keys hold the images
   stampPixels_.clear();
   IndexStamps();
@@ -579,10 +592,17 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
     // The sizes and colours of boxes that are meant to be alike (a kind of ball, seen through a
     // chain of transforms) differ in their last bits from box to box: kept to 14 bits (a part in
     // 16,000, a thousandth of a pixel on a ball), alike boxes share their stamps.
+    // (the significand rounded to its top 14 bits, half to even, in the float's own bits: what
+    // ldexp(nearbyint(frexp(v) * 16384) / 16384) gives, a carry rolling into the exponent,
+    // without a library call for each of a box's seventeen values)
     auto near = [](float v) {
-      int e = 0;
-      const float f = std::frexp(v, &e);
-      return std::ldexp(std::nearbyint(f * 16384.0f) / 16384.0f, e);
+      std::uint32_t u;
+      std::memcpy(&u, &v, 4);
+      if ((u & 0x7F800000u) == 0 || (u & 0x7F800000u) == 0x7F800000u) return v;  // 0, tiny, inf
+      u += 0x1FFu + ((u >> 10) & 1u);
+      u &= ~0x3FFu;
+      std::memcpy(&v, &u, 4);
+      return v;
     };
     c.hx = near(c.hx);
     c.hy = near(c.hy);
@@ -698,6 +718,7 @@ constexpr int kOutlineDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
 
 // The outline's coverage, worked out the first time it is asked for (as RunOutline works each
 // pixel out, in the same order, so the same values) and kept; -1 once the store is full.
+// Allocates only for an outline not seen before.
 int DrawList::OutlineFor(const GlyphBitmap& g, int ax, int ay, float perLevel) {
   std::uint32_t bits;
   std::memcpy(&bits, &perLevel, 4);
@@ -708,7 +729,21 @@ int DrawList::OutlineFor(const GlyphBitmap& g, int ax, int ay, float perLevel) {
     const OutlineMask& e = outlines_[static_cast<std::size_t>(it->second)];
     return e.glyph == &g && e.ax == ax && e.ay == ay && e.perLevel == perLevel ? it->second : -1;
   }
-  if (outlines_.size() >= kOutlineMasks) return -1;
+  // Only an outline drawn the same the frame before is kept: a fading label's alpha changes
+  // every frame, and its outlines would fill the store with what is never drawn again.
+  auto find = [](std::vector<std::uint64_t>& set, std::uint64_t k, bool add) {
+    k |= 1;  // 0 marks an empty bucket
+    for (std::size_t b = (k ^ (k >> 31)) & (set.size() - 1);; b = (b + 1) & (set.size() - 1)) {
+      if (set[b] == k) return true;
+      if (set[b] == 0) {
+        if (add) set[b] = k;
+        return false;
+      }
+    }
+  };
+  const bool before = find(outlineLast_, key, false);
+  if (outlineAsked_ < outlineSeen_.size() / 2 && !find(outlineSeen_, key, true)) ++outlineAsked_;
+  if (!before || outlines_.size() >= kOutlineMasks) return -1;
   OutlineMask e;
   e.glyph = &g;
   e.ax = ax;
@@ -896,6 +931,7 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
       const __m128i zero = _mm_setzero_si128();
       const __m128i w0 = _mm_set1_epi16(static_cast<short>(256 - wy)),
                     w1 = _mm_set1_epi16(static_cast<short>(wy));
+      __m128i any = zero;
       for (int i = lo; i <= hi; i += 2) {  // two texels a step (the second slot past hi unread)
         const bool two = i < hi;
         const __m128i a = two ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + i))
@@ -905,7 +941,10 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
         const __m128i m = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), w0),
                                         _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), w1));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(mixed + (i - lo)), m);
+        any = _mm_or_si128(any, m);
       }
+      // a clear row of the sprite (the sky over a backdrop's hills) leaves the picture alone
+      if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) return;
       const __m128i lowByte = _mm_set1_epi16(0xFF), half = _mm_set1_epi32(32768);
       const __m128i t16 =
           _mm_setr_epi16(static_cast<short>(tint.r), static_cast<short>(tint.g),
@@ -1636,7 +1675,7 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
     // polygon goes on past the right of the clip, or it is zero).
     float acc = 0;
     auto coverage = [&](int x) {
-      if (x <= hi) acc += cells[x];
+      acc += cells[x];  // (past `hi` the cells are zero)
       return static_cast<int>(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
     };
     if (ramp) {  // a ramp: every covered pixel its own colour
@@ -1671,9 +1710,11 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
       // then turned into pixels, two to a vector of 16-bit lanes, for the blend
       const __m128 from4x = _mm_set1_ps(cmd.paint.from.x), dir4 = _mm_set1_ps(gdir.x),
                    ty4 = _mm_set1_ps(ty), one = _mm_set1_ps(1.0f), halfPx = _mm_set1_ps(0.5f);
-      auto channel = [&](float p, float dp, __m128 t, __m128 th) {
-        return _mm_add_ps(
-            _mm_mul_ps(_mm_add_ps(_mm_set1_ps(p), _mm_mul_ps(_mm_set1_ps(dp), t)), k255), th);
+      const __m128 pr = _mm_set1_ps(p0.r), pg = _mm_set1_ps(p0.g), pb = _mm_set1_ps(p0.b),
+                   pa = _mm_set1_ps(p0.a), dr = _mm_set1_ps(d.r), dg = _mm_set1_ps(d.g),
+                   db = _mm_set1_ps(d.b), da = _mm_set1_ps(d.a);
+      auto channel = [&](__m128 p, __m128 dp, __m128 t, __m128 th) {
+        return _mm_add_ps(_mm_mul_ps(_mm_add_ps(p, _mm_mul_ps(dp, t)), k255), th);
       };
       auto clamp255 = [&](__m128 v) {
         return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, none), k255));
@@ -1684,15 +1725,15 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
                   k3 = coverage(x + 3);
         if ((k0 | k1 | k2 | k3) == 0) continue;
         const int sx = x + c.x0;
-        const __m128 px =
-            _mm_add_ps(_mm_cvtepi32_ps(_mm_setr_epi32(sx, sx + 1, sx + 2, sx + 3)), halfPx);
+        const __m128 px = _mm_add_ps(
+            _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(sx), _mm_setr_epi32(0, 1, 2, 3))), halfPx);
         const __m128 t = _mm_min_ps(
             _mm_max_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(px, from4x), dir4), ty4), none), one);
         const __m128 th = _mm_loadu_ps(thr + (sx & 3));
-        const __m128 va = channel(p0.a, d.a, t, th);
-        const __m128i r = clamp255(_mm_min_ps(channel(p0.r, d.r, t, th), va));
-        const __m128i g = clamp255(_mm_min_ps(channel(p0.g, d.g, t, th), va));
-        const __m128i b = clamp255(_mm_min_ps(channel(p0.b, d.b, t, th), va));
+        const __m128 va = channel(pa, da, t, th);
+        const __m128i r = clamp255(_mm_min_ps(channel(pr, dr, t, th), va));
+        const __m128i g = clamp255(_mm_min_ps(channel(pg, dg, t, th), va));
+        const __m128i b = clamp255(_mm_min_ps(channel(pb, db, t, th), va));
         const __m128i al = clamp255(va);
         const __m128i rg = _mm_packs_epi32(r, g), ba = _mm_packs_epi32(b, al);
         const __m128i rb = _mm_unpacklo_epi16(rg, ba), ga = _mm_unpackhi_epi16(rg, ba);
@@ -1779,7 +1820,7 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
         flush(last);
       }
     }
-    std::fill(cells + lo, cells + hi + 1, 0.0f);
+    for (int x = lo; x <= hi; ++x) cells[x] = 0;  // (a few cells: no call)
   }
 }
 
@@ -1788,7 +1829,7 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
   const Paint& p = cmd.paint;
   if (p.kind == PaintKind::Texture) {
     br.img = &p.image->levels[static_cast<std::size_t>(cmd.level)];
-    br.f = std::ldexp(1.0f, -cmd.level);
+    br.f = 1.0f / static_cast<float>(1 << cmd.level);  // a power of two: exact
     br.minX = std::max(0.0f, p.src.x * br.f);
     br.maxX = std::clamp((p.src.x + p.src.width) * br.f - 1, br.minX,
                          static_cast<float>(br.img->width - 1));
@@ -1991,10 +2032,17 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
         q[k] = PackRgba(s.r, s.g, s.b, s.a);
         opaque = opaque && s.a >= 255;
       }
+      // (four pixels a step from a multiple of four: the compiler stores them in one go)
+      int i = ia;
       if (opaque) {
-        for (int i = ia; i < ib; ++i) row[i] = q[i & 3];
+        for (; i < ib && (i & 3) != 0; ++i) row[i] = q[i & 3];
+        for (; i + 4 <= ib; i += 4)
+          row[i] = q[0], row[i + 1] = q[1], row[i + 2] = q[2], row[i + 3] = q[3];
+        for (; i < ib; ++i) row[i] = q[i & 3];
       } else {
-        for (int i = ia; i < ib; ++i) row[i] = OverPacked(row[i], q[i & 3]);
+        std::uint32_t pattern[kChunk + 4];
+        for (int k = 0; k < kChunk + 4; ++k) pattern[k] = q[k & 3];
+        for (; i < ib; i += kChunk) OverRow(row + i, pattern + (i & 3), std::min(kChunk, ib - i));
       }
     } else if (uprightTexture) {  // an upright sprite's core: one texture row pair
       TextureCore(br, row, ia, ib, bu, cmd.lx.x, bv);  // upright: v is the same along the row

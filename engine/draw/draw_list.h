@@ -186,6 +186,8 @@ class DrawList {
   struct OutlineMask;
   std::vector<OutlineMask> outlines_;
   std::unordered_map<std::uint64_t, int> outlineIndex_;
+  std::vector<std::uint64_t> outlineSeen_, outlineLast_;  // keys asked for, this frame and last
+  std::size_t outlineAsked_ = 0;
   int OutlineFor(const GlyphBitmap& g, int ax, int ay, float perLevel);
   struct KeptBox;
   std::vector<KeptBox> boxes_;
