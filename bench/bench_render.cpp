@@ -391,6 +391,8 @@ void BM_GameDraw(benchmark::State& state) {
   std::size_t allocs = 0;
   double recordMs = 0, executeMs = 0;
   double cpu = 0;
+  std::vector<double> times;
+  times.reserve(4096);
   for (auto _ : state) {
     // the board now and then loses most of its balls at once (the hero falls, a world is
     // cleared): play on, untimed, until it is back at its peak
@@ -408,6 +410,17 @@ void BM_GameDraw(benchmark::State& state) {
     recordMs += renderer.stats().recordMs;
     executeMs += renderer.stats().executeMs;
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    if (times.size() < times.capacity())
+      times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  }
+  // the spread of the frames: most are like the one before, some redraw the battlefield whole
+  // (it scrolls for a second after each cleared world)
+  if (!times.empty()) {
+    std::sort(times.begin(), times.end());
+    auto at = [&](double q) { return times[static_cast<std::size_t>(q * (times.size() - 1))]; };
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p90_ms"] = at(0.9);
+    state.counters["max_ms"] = times.back();
   }
   state.counters["allocs/iter"] = bench::PerIteration(state, allocs);
   // the draw's two passes: the scene walked into commands, the commands into the picture
