@@ -375,12 +375,16 @@ void BM_GameDraw(benchmark::State& state) {
   const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
   int next = 1;
   pegstorm::PinballView& view = bench::StartFullGame(w, h);
-  for (int i = 0; i < 600; ++i) bench::PeakFrame(view, next);  // 12 s: 300 balls after 2 s
   FrameRenderer renderer(&Assets());
   renderer.SetThreads(static_cast<int>(state.range(2)));
   PixelBuffer picture;
-  renderer.Render(picture);  // warm: glyphs, images and buffers
-  renderer.Render(picture);
+  // 12 s of play, 300 balls after 2 s; the last 4 s drawn, untimed, as a window would have drawn
+  // them: glyphs at the sizes the labels pass through, stamps, images and buffers are warm, as
+  // they are in a game that has been running
+  for (int i = 0; i < 600; ++i) {
+    bench::PeakFrame(view, next);
+    if (i >= 400) renderer.Render(picture);
+  }
   // PEGSTORM_BENCH_SHOT=DIR writes the picture measured (DIR/game-WxH.png), to look at
   if (const char* dir = std::getenv("PEGSTORM_BENCH_SHOT"))
     WritePng(picture,
