@@ -38,6 +38,7 @@
 #include "refdata/ref_data_mgr.h"
 #include "refdata/ref_floor_data.h"
 #include "refdata/ref_pill_data.h"
+#include "tests/support/world_teardown.h"
 
 namespace {
 
@@ -47,12 +48,7 @@ constexpr std::size_t kBalls = 300;
 
 PinballView& StartGame() {
   engine::Debug::SetEchoToStderr(false);
-  engine::Scene::Clear();
-  engine::Routines::Reset();
-  SingletonRegistry::DestroyAll();
-  engine::Time::Reset();
-  engine::Application::Reset();
-  engine::Physics::Reset();
+  test::TearDownWorld();
   engine::Store::Active().DeleteAll();
   RefDataMgr::Instance().InitBasic();
   bench::WriteFullSave();

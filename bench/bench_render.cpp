@@ -184,24 +184,28 @@ struct KernelScene {
     const float y = p.y - static_cast<float>(f) * (0.37f + 0.011f * static_cast<float>(i % 17));
     return {p.x + 0.13f * static_cast<float>(f % 7), 20 + std::fmod(y - 20 + 100 * h, h - 40.0f)};
   }
-  void Draw() {
-    list.Execute(picture, 0, h, scratch);
-    benchmark::DoNotOptimize(picture.pixels.data());
+  // Each iteration records frame f's commands with `record(f)` and draws them; only the
+  // allocations of those two count.
+  template <typename Record>
+  void Measure(benchmark::State& state, Record record) {
+    int f = 0;
+    std::size_t allocs = 0;
+    for (auto _ : state) {
+      const auto before = bench::AllocCount();
+      list.Clear();
+      record(f++);
+      list.Execute(picture, 0, h, scratch);
+      benchmark::DoNotOptimize(picture.pixels.data());
+      allocs += bench::AllocCount() - before;
+    }
+    state.counters["allocs/iter"] = bench::PerIteration(state, allocs);
   }
 };
-
-void Finish(benchmark::State& state, std::size_t allocs) {
-  state.counters["allocs/iter"] = bench::PerIteration(state, allocs);
-}
 
 void BM_KernelBalls(benchmark::State& state) {
   KernelScene k(static_cast<int>(state.range(0)), 300);
   const float r = 7.3f * static_cast<float>(k.scale);
-  int f = 0;
-  std::size_t allocs = 0;
-  for (auto _ : state) {
-    const auto before = bench::AllocCount();
-    k.list.Clear();
+  k.Measure(state, [&](int f) {
     for (int i = 0; i < 300; ++i) {
       const float hue = static_cast<float>(i % 10) / 10;
       const Color c0{1, 0.9f - 0.5f * hue, 0.4f + 0.5f * hue, 1}, c1{0.4f * hue, 0.1f, 0.5f, 1};
@@ -210,11 +214,7 @@ void BM_KernelBalls(benchmark::State& state) {
       k.list.Box(b, draw::Paint::Radial(c0, c1, {-0.35f * r, 0.35f * r}, {1.6f * r, 1.6f * r}),
                  k.clip);
     }
-    k.Draw();
-    allocs += bench::AllocCount() - before;
-    ++f;
-  }
-  Finish(state, allocs);
+  });
 }
 BENCHMARK(BM_KernelBalls)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
@@ -236,33 +236,21 @@ void BM_KernelIcons(benchmark::State& state) {
   draw::MipImage mip;
   mip.Build(icon);
   const float half = 8.8f * static_cast<float>(k.scale);
-  int f = 0;
-  std::size_t allocs = 0;
-  for (auto _ : state) {
-    const auto before = bench::AllocCount();
-    k.list.Clear();
+  k.Measure(state, [&](int f) {
     for (int i = 0; i < 130; ++i) {
       draw::BoxShape b = draw::BoxShape::Rect({0, 0, 2 * half, 2 * half});
       b.origin = k.Place(i, f);
       k.list.Box(b, draw::Paint::Texture(&mip, {0, 0, 64, 64}, Color::white()), k.clip);
     }
-    k.Draw();
-    allocs += bench::AllocCount() - before;
-    ++f;
-  }
-  Finish(state, allocs);
+  });
 }
 BENCHMARK(BM_KernelIcons)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_KernelTrails(benchmark::State& state) {
   KernelScene k(static_cast<int>(state.range(0)), 190);
   const float s = static_cast<float>(k.scale);
-  int f = 0;
-  std::size_t allocs = 0;
   Vector2 pts[12];
-  for (auto _ : state) {
-    const auto before = bench::AllocCount();
-    k.list.Clear();
+  k.Measure(state, [&](int f) {
     for (int i = 0; i < 190; ++i) {
       // a smear 40 pixels long behind a falling ball, bending a little, 12 down to 3 wide
       const Vector2 head = k.Place(i, f);
@@ -277,11 +265,7 @@ void BM_KernelTrails(benchmark::State& state) {
       const Color c0{0.6f, 0.8f, 1, 0.55f}, c1{0.6f, 0.8f, 1, 0};
       k.list.Polygon(pts, 12, c0, k.clip, &c1, head, {head.x, head.y + 40 * s});
     }
-    k.Draw();
-    allocs += bench::AllocCount() - before;
-    ++f;
-  }
-  Finish(state, allocs);
+  });
 }
 BENCHMARK(BM_KernelTrails)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
@@ -303,11 +287,7 @@ void BM_KernelBackdrop(benchmark::State& state) {
     }
   draw::MipImage mip;
   mip.Build(layers);
-  int f = 0;
-  std::size_t allocs = 0;
-  for (auto _ : state) {
-    const auto before = bench::AllocCount();
-    k.list.Clear();
+  k.Measure(state, [&](int f) {
     for (int l = 0; l < 3; ++l) {  // far, near, ground: each scrolls at its own speed
       const float w = 692 * s, h = 124 * s;
       const float shift = std::fmod(static_cast<float>(f) * (0.3f + 0.45f * l) * s, w / 2);
@@ -319,11 +299,7 @@ void BM_KernelBackdrop(benchmark::State& state) {
       b.origin = {(70 + 55 * i) * s, (700 + 3 * std::sin(f * 0.2f + i)) * s};
       k.list.Box(b, draw::Paint::Texture(&mip, {100.0f * i, 220, 90, 105}, Color::white()), k.clip);
     }
-    k.Draw();
-    allocs += bench::AllocCount() - before;
-    ++f;
-  }
-  Finish(state, allocs);
+  });
 }
 BENCHMARK(BM_KernelBackdrop)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
@@ -347,11 +323,7 @@ void BM_KernelLabels(benchmark::State& state) {
             static_cast<std::uint8_t>(std::clamp(0.5f - d * s, 0.0f, 1.0f) * 255);
       }
   }
-  int f = 0;
-  std::size_t allocs = 0;
-  for (auto _ : state) {
-    const auto before = bench::AllocCount();
-    k.list.Clear();
+  k.Measure(state, [&](int f) {
     for (int i = 0; i < 100; ++i) {
       const Vector2 p = k.Place(i, f);
       const int left = static_cast<int>(p.x) - 30 * s, top = static_cast<int>(p.y);
@@ -363,11 +335,7 @@ void BM_KernelLabels(benchmark::State& state) {
         k.list.Glyph(glyphs[static_cast<std::size_t>(g)], left + g * 10 * s, top,
                      Color{1, 0.82f, 0.25f, fade}, k.clip);
     }
-    k.Draw();
-    allocs += bench::AllocCount() - before;
-    ++f;
-  }
-  Finish(state, allocs);
+  });
 }
 BENCHMARK(BM_KernelLabels)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

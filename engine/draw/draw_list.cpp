@@ -716,6 +716,23 @@ constexpr int kOutlineDirs[8][2] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0},
                                     {1, 0},   {-1, 1}, {0, 1},  {1, 1}};
 }  // namespace
 
+namespace {
+// A set of 64-bit keys kept in a power-of-two table by open addressing, 0 marking an empty slot
+// (a key is stored with its lowest bit set): true when `key` is in it; with `add`, `key` is put in
+// when it was not. Its owner keeps it at most half full and empties it with a fill of 0.
+bool InKeySet(std::vector<std::uint64_t>& set, std::uint64_t key, bool add) {
+  key |= 1;
+  const std::size_t mask = set.size() - 1;
+  for (std::size_t b = (key ^ (key >> 29)) & mask;; b = (b + 1) & mask) {
+    if (set[b] == key) return true;
+    if (set[b] == 0) {
+      if (add) set[b] = key;
+      return false;
+    }
+  }
+}
+}  // namespace
+
 // The outline's coverage, worked out the first time it is asked for (as RunOutline works each
 // pixel out, in the same order, so the same values) and kept; -1 once the store is full.
 // Allocates only for an outline not seen before.
@@ -731,18 +748,9 @@ int DrawList::OutlineFor(const GlyphBitmap& g, int ax, int ay, float perLevel) {
   }
   // Only an outline drawn the same the frame before is kept: a fading label's alpha changes
   // every frame, and its outlines would fill the store with what is never drawn again.
-  auto find = [](std::vector<std::uint64_t>& set, std::uint64_t k, bool add) {
-    k |= 1;  // 0 marks an empty bucket
-    for (std::size_t b = (k ^ (k >> 31)) & (set.size() - 1);; b = (b + 1) & (set.size() - 1)) {
-      if (set[b] == k) return true;
-      if (set[b] == 0) {
-        if (add) set[b] = k;
-        return false;
-      }
-    }
-  };
-  const bool before = find(outlineLast_, key, false);
-  if (outlineAsked_ < outlineSeen_.size() / 2 && !find(outlineSeen_, key, true)) ++outlineAsked_;
+  const bool before = InKeySet(outlineLast_, key, false);
+  if (outlineAsked_ < outlineSeen_.size() / 2 && !InKeySet(outlineSeen_, key, true))
+    ++outlineAsked_;
   if (!before || outlines_.size() >= kOutlineMasks) return -1;
   OutlineMask e;
   e.glyph = &g;
@@ -1288,7 +1296,7 @@ int DrawList::Bin(int width, int height, int rows, int cols) {
   tilesX_ = tx;
   keys_.resize(cmds_.size());
   for (std::size_t i = 0; i < cmds_.size(); ++i) keys_[i] = KeyOf(cmds_[i]);
-  CacheSprites(width, height);
+  KeepBoxes(width, height);
   for (std::size_t i = 0; i < cmds_.size(); ++i) {
     const ClipRect& c = cmds_[i].clip;
     if (c.x1 <= 0 || c.y1 <= 0) continue;
@@ -1398,7 +1406,7 @@ std::size_t Bucket(std::uint64_t key) {
 // alone) and kept; while the key holds, the box blends those values, which is what drawing it
 // gives (every box is drawn source-over). A moving box never matches and is drawn as usual. The
 // boxes kept are found by key in a table made afresh each frame from those of the frame before.
-void DrawList::CacheSprites(int width, int height) {
+void DrawList::KeepBoxes(int width, int height) {
   ++frame_;
   // Boxes whose pixels cost enough to be worth keeping: sprites, radial gradients, and plain or
   // linear fills that work a distance out per pixel (round corners, a blur, a turn) or a colour
@@ -1434,23 +1442,6 @@ void DrawList::CacheSprites(int width, int height) {
       freeBoxes_.push_back(static_cast<std::int32_t>(k));  // not asked for last frame
     }
   }
-  auto remember = [&](std::vector<std::uint64_t>& set, std::uint64_t key) {  // 0 marks empty
-    key |= 1;
-    for (std::size_t b = Bucket(key);; b = (b + 1) & (kKeptTable - 1)) {
-      if (set[b] == key) return true;
-      if (set[b] == 0) {
-        set[b] = key;
-        return false;
-      }
-    }
-  };
-  auto known = [&](const std::vector<std::uint64_t>& set, std::uint64_t key) {
-    key |= 1;
-    for (std::size_t b = Bucket(key);; b = (b + 1) & (kKeptTable - 1)) {
-      if (set[b] == key) return true;
-      if (set[b] == 0) return false;
-    }
-  };
   // what the kept pixels may grow to: a few pictures' worth
   const std::size_t pixelBudget = 4 * static_cast<std::size_t>(width) * height;
   std::size_t asked = 0;
@@ -1459,7 +1450,7 @@ void DrawList::CacheSprites(int width, int height) {
     cmd.cached = -1;
     if (!worthKeeping(cmd)) continue;
     const std::uint64_t key = keys_[i];
-    if (asked < kKeptTable / 2 && !remember(seenKeys_, key)) ++asked;  // half full at most
+    if (asked < kKeptTable / 2 && !InKeySet(seenKeys_, key, true)) ++asked;  // half full at most
     std::int32_t slot = -1;
     for (std::size_t b = Bucket(key); boxTable_[b] >= 0; b = (b + 1) & (kKeptTable - 1))
       if (boxes_[static_cast<std::size_t>(boxTable_[b])].key == key) {
@@ -1469,7 +1460,7 @@ void DrawList::CacheSprites(int width, int height) {
     if (slot < 0) {
       // a box seen for the first time is drawn as usual; the second frame running it is drawn
       // into the capture, cleared under it, and kept
-      if (!known(lastKeys_, key)) continue;
+      if (!InKeySet(lastKeys_, key, false)) continue;
       const ClipRect& c = cmd.clip;
       const std::size_t area =
           static_cast<std::size_t>(c.x1 - c.x0) * static_cast<std::size_t>(c.y1 - c.y0);

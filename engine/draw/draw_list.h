@@ -197,7 +197,7 @@ class DrawList {
   std::vector<std::uint64_t> seenKeys_, lastKeys_;
   PixelBuffer capture_;  // where a box is drawn to be kept, over a clear picture
   std::uint64_t frame_ = 0;
-  void CacheSprites(int width, int height);
+  void KeepBoxes(int width, int height);
 
   // Stamps: a small upright box (a ball, a peg, an icon, a soft dot) stands on a grid of 1/8
   // pixel, and is drawn once for each place on that grid within a pixel into a patch of its own

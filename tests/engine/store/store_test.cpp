@@ -365,18 +365,22 @@ TEST(Store, OtherNamesOfTheSaveCannotGetPastTheLock) {
 // not go on from the file is set aside instead: one of another save, or one written on top of a
 // later state of this save (an older copy of the save put in its place).
 TEST(Store, AJournalThatDoesNotContinueTheFileIsSetAside) {
+  // A store that commits every frame and copies nothing into the file before it is killed.
+  auto journalOnly = [](const std::filesystem::path& path) {
+    StoreDef def;
+    def.path = path;
+    def.commitInterval = 0;
+    def.checkpointPages = 1000;
+    return def;
+  };
   // Plays `grade` into `path` and is killed after the commit, leaving the journal behind.
-  auto killedRun = [](const std::filesystem::path& path, int grade) {
+  auto killedRun = [&](const std::filesystem::path& path, int grade) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       Debug::SetEchoToStderr(false);
-      StoreDef def;
-      def.path = path;
-      def.commitInterval = 0;
-      def.checkpointPages = 1000;  // nothing copied into the file before the kill
       Store s;
-      if (!s.Open(def)) _exit(3);
+      if (!s.Open(journalOnly(path))) _exit(3);
       for (int k = 0; k < 40; ++k) s.SetInt("key" + std::to_string(k), grade);
       s.SetInt("Grade", grade);
       s.EndFrame();
@@ -465,12 +469,8 @@ TEST(Store, AJournalThatDoesNotContinueTheFileIsSetAside) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       Debug::SetEchoToStderr(false);
-      StoreDef def;
-      def.path = path;
-      def.commitInterval = 0;
-      def.checkpointPages = 1000;
       Store s;
-      if (!s.Open(def)) _exit(3);
+      if (!s.Open(journalOnly(path))) _exit(3);
       s.SetInt("Grade", 12);
       s.EndFrame();
       // the file as a checkpoint of the first commits leaves it (what a copy made now holds)
