@@ -555,7 +555,9 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
   const float det = s.ax.x * s.ay.y - s.ay.x * s.ax.y;
   if (!std::isfinite(det) || std::fabs(det) < 1e-9f) return;
   if (!std::isfinite(s.origin.x) || !std::isfinite(s.origin.y)) return;
-  Command c;
+  // made where it is kept (a command is some 250 bytes, and a frame records a thousand boxes),
+  // and taken back when it draws nothing
+  Command& c = cmds_.emplace_back();
   c.kind = Command::kBox;
   c.hard = s.radius > 0 ? 0 : s.hardEdges;
   const float inv = 1.0f / det;
@@ -649,15 +651,17 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
                               origin + s.ax * (s.hx + m) + s.ay * (s.hy + m),
                               origin + s.ax * (-s.hx - m) + s.ay * (s.hy + m)};
   c.clip = BoundsOf(corners, 4, 1).Intersect(clip);
-  if (c.clip.Empty()) return;
+  if (c.clip.Empty()) {
+    cmds_.pop_back();
+    return;
+  }
   if (stamp) {
     StampFor(key, c);
     c.clip = ClipRect{c.sx, c.sy, c.sx + stamps_[static_cast<std::size_t>(c.stamp)].w,
                       c.sy + stamps_[static_cast<std::size_t>(c.stamp)].h}
                  .Intersect(clip);
-    if (c.clip.Empty()) return;
+    if (c.clip.Empty()) cmds_.pop_back();
   }
-  cmds_.push_back(c);
 }
 
 void DrawList::Polygon(const Vector2* pts, int n, Color color, const ClipRect& clip,
@@ -679,15 +683,16 @@ void DrawList::Polygon(const Vector2* pts, int n, Color color, const ClipRect& c
 
 void DrawList::Glyph(const GlyphBitmap& g, int left, int top, Color color, const ClipRect& clip) {
   if (g.width <= 0 || g.height <= 0 || color.a <= 0) return;
-  Command c;
+  const ClipRect bounds =
+      ClipRect{left, top - g.height + 1, left + g.width, top + 1}.Intersect(clip);
+  if (bounds.Empty()) return;
+  Command& c = cmds_.emplace_back();  // made in place, as a box is
   c.kind = Command::kGlyph;
-  c.clip = ClipRect{left, top - g.height + 1, left + g.width, top + 1}.Intersect(clip);
-  if (c.clip.Empty()) return;
+  c.clip = bounds;
   c.glyph = &g;
   c.left = left;
   c.top = top;
   c.color = Premul::Of(color);
-  cmds_.push_back(c);
 }
 
 void DrawList::GlyphOutline(const GlyphBitmap& g, int left, int top, int ax, int ay, Color color,
