@@ -107,6 +107,7 @@ struct Scratch {
   std::vector<float> cells;
   std::vector<float> clear;
   std::vector<float> edges;  // a polygon's edges that are not level, set up once for its rows
+  PixelBuffer canvas;        // a large sprite's patch, drawn where it is drawn
 };
 
 class DrawList {
@@ -211,7 +212,19 @@ class DrawList {
   std::vector<std::uint32_t> stampPixels_;  // every patch: per row a span word, then its pixels
   PixelBuffer stampCanvas_;                 // where a patch is drawn
   std::uint64_t stampFrame_ = 0;            // counts Clear()s
-  int StampFor(const StampKey& key, Command& cmd);
+  std::size_t stampBudget_ = 0;             // pixels the patches may hold (grows with the picture)
+  ClipRect StampFor(const StampKey& key, Command& cmd, bool keep);
+  static Command PatchBox(const Command& cmd, const StampKey& key, int px, int py);
+  // Large sprites: the keys of those drawn this frame and the frame before (hash sets); only
+  // one seen the frame before is kept as a stamp, others are drawn through a patch of the
+  // band's (looseKeys_ holds their keys this frame).
+  std::vector<std::uint64_t> largeSeen_, largeLast_;
+  std::size_t largeAsked_ = 0;
+  std::size_t largeMade_ = 0;               // pixels of large patches made this frame
+  std::size_t largeShare_ = 540 * 960 / 8;  // and what a frame may make
+  std::vector<StampKey> looseKeys_;
+  [[gnu::noinline]] void RunLooseStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out,
+                                       Scratch& scratch) const;
   void TrimStamps();
   void IndexStamps();
   [[gnu::noinline]] void RunStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
