@@ -373,6 +373,7 @@ constexpr std::size_t kKeptTable = 4096;  // buckets of the kept boxes' table, a
 constexpr int kKeptBoxArea = 256;         // pixels: smaller boxes cost little to draw again
 // A stamped box reaches at most this far from its centre (pixels): its patch is under 64 x 64.
 constexpr float kStampHalf = 28.5f;
+constexpr int kPatchRows = 32;   // rows of a new patch drawn by one job
 constexpr int kLooseStamp = -2;  // a stamp not kept: drawn through a patch where it is drawn
 constexpr float kLargeStampHalf = 1100.0f;  // pixels: a sprite a little wider than 2K
 // Patches kept: past these, those not asked for in the frame before are dropped when the next
@@ -494,6 +495,10 @@ DrawList::DrawList() {
 DrawList::~DrawList() = default;
 
 void DrawList::Clear() {
+  if (!patchJobs_.empty()) {  // a frame recorded and never drawn: its new patches still are
+    Scratch scratch;
+    DrawPatches(scratch);
+  }
   cmds_.clear();
   points_.clear();
   looseKeys_.clear();
@@ -519,6 +524,7 @@ void DrawList::ForgetSprites() {
   outlineIndex_.clear();
   std::fill(outlineSeen_.begin(), outlineSeen_.end(), 0);
   stamps_.clear();  // their keys hold the images
+  PatchesDrawn();   // (and patches not drawn yet go with them)
   std::fill(largeLast_.begin(), largeLast_.end(), 0);
   std::fill(largeSeen_.begin(), largeSeen_.end(), 0);
   stampPixels_.clear();
@@ -1240,6 +1246,7 @@ void AddPiece(float* cells, int width, float x0, float x1, float d, int& lo, int
 // ============================================================================================
 
 void DrawList::Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const {
+  DrawPatches(scratch);
   const ClipRect band{0, std::max(0, y0), out.width, std::min(out.height, y1)};
   for (const Command& cmd : cmds_) Run(cmd, band, out, scratch);
 }
@@ -1553,6 +1560,7 @@ void DrawList::KeepBoxes(int width, int height) {
 }
 
 void DrawList::ExecuteTile(PixelBuffer& out, int tile, Scratch& scratch) {
+  DrawPatches(scratch);  // (a caller drawing tiles at once draws the patches first)
   if (tile < 0 || static_cast<std::size_t>(tile) >= tiles_.size()) return;
   const int q = tile % tilesX_, r = tile / tilesX_;
   const ClipRect rect{q * binCols_, std::max(0, r * binRows_),
@@ -2172,21 +2180,13 @@ ClipRect DrawList::StampFor(const StampKey& key, Command& cmd, bool keep) {
     e.w = at.w;
     e.h = at.h;
     e.offset = stampPixels_.size();
-    stampCanvas_.Resize(e.w, e.h);
-    stampCanvas_.Fill(0);
-    const Command box = PatchBox(cmd, key, at.px, at.py);
-    RunBox(box, box.clip, stampCanvas_);
-    const std::size_t stride = static_cast<std::size_t>(e.w) + 1;
-    stampPixels_.resize(e.offset + stride * static_cast<std::size_t>(e.h));
-    for (int y = 0; y < e.h; ++y) {
-      const std::uint32_t* row = stampCanvas_.Row(y);
-      int x0 = 0, x1 = e.w;
-      while (x0 < x1 && row[x0] == 0) ++x0;
-      while (x1 > x0 && row[x1 - 1] == 0) --x1;
-      std::uint32_t* to = stampPixels_.data() + e.offset + stride * static_cast<std::size_t>(y);
-      to[0] = static_cast<std::uint32_t>(x0) | static_cast<std::uint32_t>(x1) << 16;
-      std::copy(row, row + e.w, to + 1);
-    }
+    stampPixels_.resize(e.offset + (static_cast<std::size_t>(e.w) + 1) * e.h);
+    // drawn when the frame is drawn, a few rows a job (see DrawPatch)
+    const int made = static_cast<int>(stamps_.size());
+    patchBoxes_.push_back(PatchBox(cmd, key, at.px, at.py));
+    for (int y = 0; y < e.h; y += kPatchRows)
+      patchJobs_.push_back(
+          {made, static_cast<int>(patchBoxes_.size()) - 1, y, std::min(e.h, y + kPatchRows)});
     found = static_cast<int>(stamps_.size());
     stamps_.push_back(e);
     if (stamps_.size() * 2 > stampTable_.size())
@@ -2196,6 +2196,43 @@ ClipRect DrawList::StampFor(const StampKey& key, Command& cmd, bool keep) {
   }
   cmd.stamp = found;
   return bounds;
+}
+
+int DrawList::PatchJobs() const {
+  return static_cast<int>(patchJobs_.size());
+}
+
+// Rows of a new stamp's patch: its box drawn over clear, then each row stored with the span of
+// what it holds. Jobs touch rows of their own only.
+void DrawList::DrawPatch(int job, Scratch& scratch) const {
+  const PatchJob& j = patchJobs_[static_cast<std::size_t>(job)];
+  const Stamp& e = stamps_[static_cast<std::size_t>(j.stamp)];
+  PixelBuffer& canvas = scratch.canvas;
+  if (canvas.width < e.w || canvas.height < e.h)
+    canvas.Resize(std::max(canvas.width, e.w), std::max(canvas.height, e.h));
+  const ClipRect rows{0, j.y0, e.w, j.y1};
+  for (int y = j.y0; y < j.y1; ++y) std::fill(canvas.Row(y), canvas.Row(y) + e.w, 0u);
+  RunBox(patchBoxes_[static_cast<std::size_t>(j.box)], rows, canvas);
+  const std::size_t stride = static_cast<std::size_t>(e.w) + 1;
+  for (int y = j.y0; y < j.y1; ++y) {
+    const std::uint32_t* row = canvas.Row(y);
+    int x0 = 0, x1 = e.w;
+    while (x0 < x1 && row[x0] == 0) ++x0;
+    while (x1 > x0 && row[x1 - 1] == 0) --x1;
+    std::uint32_t* to = stampPixels_.data() + e.offset + stride * static_cast<std::size_t>(y);
+    to[0] = static_cast<std::uint32_t>(x0) | static_cast<std::uint32_t>(x1) << 16;
+    std::copy(row, row + e.w, to + 1);
+  }
+}
+
+void DrawList::PatchesDrawn() const {
+  patchJobs_.clear();
+  patchBoxes_.clear();
+}
+
+void DrawList::DrawPatches(Scratch& scratch) const {
+  for (int j = 0, n = PatchJobs(); j < n; ++j) DrawPatch(j, scratch);
+  PatchesDrawn();
 }
 
 // A large box not kept as a stamp: the part of its patch that `c` shows, drawn into the band's
