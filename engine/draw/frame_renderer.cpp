@@ -1534,6 +1534,17 @@ struct FrameRenderer::Impl {
       s.clear.reserve(static_cast<std::size_t>(buffer.width));
     }
     const int tiles = list.Bin(buffer.width, buffer.height, kTileRows, kTileCols);
+    // the patches of this frame's new stamps first (all of a world's layers when it comes in)
+    if (const int jobs = list.PatchJobs(); jobs > 0 && pool) {
+      pool->Run(
+          jobs,
+          [](void* ctx, int job, int worker) {
+            auto* self = static_cast<Impl*>(ctx);
+            self->list.DrawPatch(job, self->scratch[static_cast<std::size_t>(worker)]);
+          },
+          this);
+      list.PatchesDrawn();
+    }
     if (!pool) {
       for (int t = 0; t < tiles; ++t) list.ExecuteTile(buffer, t, scratch[0]);
       return;
