@@ -377,6 +377,9 @@ constexpr std::size_t kKeptTable = 4096;  // buckets of the kept boxes' table, a
 constexpr int kKeptBoxArea = 256;         // pixels: smaller boxes cost little to draw again
 // A stamped box reaches at most this far from its centre (pixels): its patch is under 64 x 64.
 constexpr float kStampHalf = 28.5f;
+constexpr int kPatchRows = 32;   // rows of a new patch drawn by one job
+constexpr int kLooseStamp = -2;  // a stamp not kept: drawn through a patch where it is drawn
+constexpr float kLargeStampHalf = 1100.0f;  // pixels: a sprite a little wider than 2K
 // Patches kept: past these, those not asked for in the frame before are dropped when the next
 // frame starts.
 constexpr std::size_t kStampPixels = 1u << 21, kStamps = 8192;
@@ -403,9 +406,10 @@ struct DrawList::Command {
   const GlyphBitmap* glyph = nullptr;
   int left = 0, top = 0;
   Premul color;
-  int cached = -1;  // a kept box (boxes_) this box blends from, set by Bin
-  int stamp = -1;   // the stamp (stamps_) this box blends, its patch's first pixel at (sx, sy)
-  int mask = -1;    // an outline's coverage worked out once (outlines_)
+  int cached = -1;    // a kept box (boxes_) this box blends from, set by Bin
+  int stamp = -1;     // the stamp (stamps_) this box blends, its patch's first pixel at (sx, sy)
+  int stampKey = -1;  // kLooseStamp: its key (looseKeys_)
+  int mask = -1;      // an outline's coverage worked out once (outlines_)
   int sx = 0, sy = 0;
 };
 
@@ -485,6 +489,9 @@ DrawList::DrawList() {
   // only what stamps fill is ever touched).
   stamps_.reserve(kStamps + kStamps / 8);
   stampPixels_.reserve(kStampPixels + kStampPixels / 8);
+  looseKeys_.reserve(64);
+  largeSeen_.assign(1024, 0);
+  largeLast_.assign(1024, 0);
   std::size_t table = 1024;  // as IndexStamps sizes it for the most stamps kept
   while (table < (kStamps + kStamps / 8) * 2 + 2) table *= 2;
   stampTable_.reserve(table);
@@ -492,8 +499,17 @@ DrawList::DrawList() {
 DrawList::~DrawList() = default;
 
 void DrawList::Clear() {
+  if (!patchJobs_.empty()) {  // a frame recorded and never drawn: its new patches still are
+    Scratch scratch;
+    DrawPatches(scratch);
+  }
   cmds_.clear();
   points_.clear();
+  looseKeys_.clear();
+  std::swap(largeSeen_, largeLast_);
+  std::fill(largeSeen_.begin(), largeSeen_.end(), 0);
+  largeAsked_ = 0;
+  largeMade_ = 0;
   std::swap(outlineSeen_, outlineLast_);
   std::fill(outlineSeen_.begin(), outlineSeen_.end(), 0);
   outlineAsked_ = 0;
@@ -512,6 +528,9 @@ void DrawList::ForgetSprites() {
   outlineIndex_.clear();
   std::fill(outlineSeen_.begin(), outlineSeen_.end(), 0);
   stamps_.clear();  // their keys hold the images
+  PatchesDrawn();   // (and patches not drawn yet go with them)
+  std::fill(largeLast_.begin(), largeLast_.end(), 0);
+  std::fill(largeSeen_.begin(), largeSeen_.end(), 0);
   stampPixels_.clear();
   IndexStamps();
   ForgetTiles();
@@ -542,6 +561,10 @@ ClipRect BoundsOf(const Vector2* p, int n, float pad) {
 
 }  // namespace
 
+namespace {
+bool InKeySet(std::vector<std::uint64_t>& set, std::uint64_t key, bool add);
+}  // namespace
+
 void DrawList::Fill(const ClipRect& clip, std::uint32_t value) {
   if (clip.Empty()) return;
   Command c;
@@ -559,7 +582,9 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
   const float det = s.ax.x * s.ay.y - s.ay.x * s.ax.y;
   if (!std::isfinite(det) || std::fabs(det) < 1e-9f) return;
   if (!std::isfinite(s.origin.x) || !std::isfinite(s.origin.y)) return;
-  Command c;
+  // made where it is kept (a command is some 250 bytes, and a frame records a thousand boxes),
+  // and taken back when it draws nothing
+  Command& c = cmds_.emplace_back();
   c.kind = Command::kBox;
   c.hard = s.radius > 0 ? 0 : s.hardEdges;
   const float inv = 1.0f / det;
@@ -591,7 +616,7 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
                           (paint.kind == PaintKind::Texture && !paint.fill.active) || c.soft > 1 ||
                           (c.radius > 0 && paint.kind != PaintKind::Texture));
   StampKey key;
-  bool stamp = false;
+  bool stamp = false, large = false;
   if (stampable) {
     // The sizes and colours of boxes that are meant to be alike (a kind of ball, seen through a
     // chain of transforms) differ in their last bits from box to box: kept to 14 bits (a part in
@@ -621,8 +646,16 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
       *v = near(*v);
     const float halfX = (c.hx + c.margin) / std::fabs(c.lx.x),
                 halfY = (c.hy + c.margin) / std::fabs(c.ly.y);
-    if (halfX <= kStampHalf && halfY <= kStampHalf) {
-      const long qx = std::lround(origin.x * 8), qy = std::lround(origin.y * 8);
+    const bool small = halfX <= kStampHalf && halfY <= kStampHalf;
+    // A larger upright sprite (a backdrop's layer, a panel) stands on whole pixels: however it
+    // moves (a world scrolling by, the board dragged), it stays the same patch.
+    // (not the slices of a framed image: each on whole pixels of its own, their seams would
+    // open or overlap by a pixel)
+    large = !small && paint.kind == PaintKind::Texture && c.hard == 0 && halfX <= kLargeStampHalf &&
+            halfY <= kLargeStampHalf;
+    if (small || large) {
+      const long qx = small ? std::lround(origin.x * 8) : std::lround(origin.x) * 8;
+      const long qy = small ? std::lround(origin.y * 8) : std::lround(origin.y) * 8;
       origin = {static_cast<float>(qx) * 0.125f, static_cast<float>(qy) * 0.125f};
       std::memset(&key, 0, sizeof key);
       key.image = paint.kind == PaintKind::Texture ? paint.image : nullptr;
@@ -653,15 +686,33 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
                               origin + s.ax * (s.hx + m) + s.ay * (s.hy + m),
                               origin + s.ax * (-s.hx - m) + s.ay * (s.hy + m)};
   c.clip = BoundsOf(corners, 4, 1).Intersect(clip);
-  if (c.clip.Empty()) return;
-  if (stamp) {
-    StampFor(key, c);
-    c.clip = ClipRect{c.sx, c.sy, c.sx + stamps_[static_cast<std::size_t>(c.stamp)].w,
-                      c.sy + stamps_[static_cast<std::size_t>(c.stamp)].h}
-                 .Intersect(clip);
-    if (c.clip.Empty()) return;
+  if (c.clip.Empty()) {
+    cmds_.pop_back();
+    return;
   }
-  cmds_.push_back(c);
+  if (stamp) {
+    // A large sprite seen for the first time (one that grows or shrinks changes every frame) is
+    // drawn through a patch of the band's own, as its stamp would be drawn, and kept as a stamp
+    // only when it is asked for again.
+    bool keep = true;
+    if (large) {
+      // (a world coming in brings a dozen layers at once: their patches are made over a few
+      // frames, so that no frame draws much more than its share; the found ones cost nothing)
+      const std::uint64_t h = key.Hash();
+      const std::size_t area = static_cast<std::size_t>(2 * std::ceil(key.values[23]) + 5) *
+                               static_cast<std::size_t>(2 * std::ceil(key.values[24]) + 5);
+      keep = InKeySet(largeLast_, h, false) &&
+             (largeMade_ == 0 || largeMade_ + area <= largeShare_);  // one, however large
+      if (largeAsked_ < largeSeen_.size() / 2 && !InKeySet(largeSeen_, h, true)) ++largeAsked_;
+    }
+    const std::size_t made = stamps_.size();
+    const ClipRect patch = StampFor(key, c, keep);
+    if (large && stamps_.size() > made)
+      largeMade_ += static_cast<std::size_t>(patch.x1 - patch.x0) *
+                    static_cast<std::size_t>(patch.y1 - patch.y0);
+    c.clip = patch.Intersect(clip);
+    if (c.clip.Empty()) cmds_.pop_back();
+  }
 }
 
 void DrawList::Polygon(const Vector2* pts, int n, Color color, const ClipRect& clip,
@@ -683,15 +734,16 @@ void DrawList::Polygon(const Vector2* pts, int n, Color color, const ClipRect& c
 
 void DrawList::Glyph(const GlyphBitmap& g, int left, int top, Color color, const ClipRect& clip) {
   if (g.width <= 0 || g.height <= 0 || color.a <= 0) return;
-  Command c;
+  const ClipRect bounds =
+      ClipRect{left, top - g.height + 1, left + g.width, top + 1}.Intersect(clip);
+  if (bounds.Empty()) return;
+  Command& c = cmds_.emplace_back();  // made in place, as a box is
   c.kind = Command::kGlyph;
-  c.clip = ClipRect{left, top - g.height + 1, left + g.width, top + 1}.Intersect(clip);
-  if (c.clip.Empty()) return;
+  c.clip = bounds;
   c.glyph = &g;
   c.left = left;
   c.top = top;
   c.color = Premul::Of(color);
-  cmds_.push_back(c);
 }
 
 void DrawList::GlyphOutline(const GlyphBitmap& g, int left, int top, int ax, int ay, Color color,
@@ -1369,6 +1421,7 @@ struct RampRow {
 // ============================================================================================
 
 void DrawList::Execute(PixelBuffer& out, int y0, int y1, Scratch& scratch) const {
+  DrawPatches(scratch);
   const ClipRect band{0, std::max(0, y0), out.width, std::min(out.height, y1)};
   for (const Command& cmd : cmds_) Run(cmd, band, out, scratch);
 }
@@ -1390,6 +1443,10 @@ void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
   }
   if (cmd.stamp >= 0) {
     RunStamp(cmd, c, out);
+    return;
+  }
+  if (cmd.stamp == kLooseStamp) {
+    RunLooseStamp(cmd, c, out, scratch);
     return;
   }
   switch (cmd.kind) {
@@ -1459,6 +1516,14 @@ int DrawList::Bin(int width, int height, int rows, int cols) {
   }
   for (auto& b : bins_) b.clear();  // keeps the memory: binning allocates nothing once warm
   for (KeptTile& t : tiles_) t.covered = false;
+  // the patches of large sprites (a backdrop's layers) take room in proportion to the picture,
+  // reserved at once (growing the store would copy it whole in the middle of a frame)
+  const std::size_t area = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  if (stampBudget_ != kStampPixels + 2 * area) {
+    stampBudget_ = kStampPixels + 2 * area;
+    stampPixels_.reserve(stampBudget_ + stampBudget_ / 8);
+  }
+  largeShare_ = area / 8;  // pixels of large patches made a frame
   binRows_ = rows;
   binCols_ = cols;
   binWidth_ = width;
@@ -1520,13 +1585,14 @@ struct KeyHash {
 // here until it is added to the key too (a tile could otherwise keep what the new value changes).
 std::uint64_t DrawList::KeyOf(const Command& cmd) const {
   const auto& [kind, hard, clip, value, l0, lx, ly, centre, hx, hy, radius, soft, scale, margin,
-               level, paint, first, count, glyph, left, top, color, cached, stamp, sx, sy, mask] =
-      cmd;
+               level, paint, first, count, glyph, left, top, color, cached, stamp, stampKey, sx, sy,
+               mask] = cmd;
   const auto& [paintKind, color1, color2, from, to, image, src, flipX, flipY, fill, flash] = paint;
   const auto& [fillActive, fillMethod, fillOrigin, fillClockwise, fillAmount] = fill;
   (void)cached;  // which kept sprite: drawn the same as the box itself
   (void)stamp;   // which stamp: drawn from the box's own values
-  (void)mask;    // which outline coverage: worked out from the outline's own values
+  (void)stampKey;
+  (void)mask;  // which outline coverage: worked out from the outline's own values
   KeyHash k;
   k.Add(static_cast<int>(kind) | hard << 8, static_cast<int>(value));
   k.Add(clip.x0, clip.y0);
@@ -1583,7 +1649,7 @@ void DrawList::KeepBoxes(int width, int height) {
   // across the row; an upright flat or row-ramped rectangle is already a fill.
   auto worthKeeping = [&](const Command& cmd) {
     const ClipRect& c = cmd.clip;
-    if (cmd.kind != Command::kBox || cmd.stamp >= 0 ||  // a stamp is already kept
+    if (cmd.kind != Command::kBox || cmd.stamp != -1 ||  // a stamp is already kept
         (c.x1 - c.x0) * (c.y1 - c.y0) < kKeptBoxArea || c.x0 < 0 || c.y0 < 0 || c.x1 > width ||
         c.y1 > height)
       return false;
@@ -1669,6 +1735,7 @@ void DrawList::KeepBoxes(int width, int height) {
 }
 
 void DrawList::ExecuteTile(PixelBuffer& out, int tile, Scratch& scratch) {
+  DrawPatches(scratch);  // (a caller drawing tiles at once draws the patches first)
   if (tile < 0 || static_cast<std::size_t>(tile) >= tiles_.size()) return;
   const int q = tile % tilesX_, r = tile / tilesX_;
   const ClipRect rect{q * binCols_, std::max(0, r * binRows_),
@@ -2142,9 +2209,40 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
 // Stamps
 // ============================================================================================
 
-// The stamp of `key` (drawn now when it is new), placed for the box `cmd` whose whole-pixel
-// place the key carries.
-int DrawList::StampFor(const StampKey& key, Command& cmd) {
+namespace {
+
+// Where a stamp's box stands in its patch, and the patch's size: two pixels round the box's reach
+// (its fade and the bounds' rounding).
+struct PatchPlace {
+  int px, py, w, h;
+};
+PatchPlace PlaceIn(float halfX, float halfY) {
+  const int px = static_cast<int>(std::ceil(halfX)) + 2,
+            py = static_cast<int>(std::ceil(halfY)) + 2;
+  return {px, py, 2 * px + 1, 2 * py + 1};
+}
+
+}  // namespace
+
+// The box `cmd` as it is drawn into its patch: standing at (px, py) plus its place within the
+// pixel.
+DrawList::Command DrawList::PatchBox(const Command& cmd, const StampKey& key, int px, int py) {
+  const PatchPlace at{px, py, 2 * px + 1, 2 * py + 1};
+  Command box = cmd;
+  const Vector2 o{static_cast<float>(at.px) + static_cast<float>(key.fx) * 0.125f,
+                  static_cast<float>(at.py) + static_cast<float>(key.fy) * 0.125f};
+  box.centre = o;
+  box.l0 = -(box.lx * o.x + box.ly * o.y);
+  box.clip = {0, 0, at.w, at.h};
+  box.stamp = -1;
+  return box;
+}
+
+// The stamp of `key`, placed for the box `cmd` whose whole-pixel place the key carries: found,
+// or drawn now when it is new and `keep` asks for it; otherwise the box is marked to be drawn
+// through a patch of its own where it is drawn (kLooseStamp). Returns the patch's bounds in the
+// picture.
+ClipRect DrawList::StampFor(const StampKey& key, Command& cmd, bool keep) {
   if (stampTable_.empty()) IndexStamps();
   std::size_t mask = stampTable_.size() - 1, slot = static_cast<std::size_t>(key.Hash()) & mask;
   int found = -1;
@@ -2156,37 +2254,32 @@ int DrawList::StampFor(const StampKey& key, Command& cmd) {
       break;
     }
   }
+  const PatchPlace at = PlaceIn(key.values[23], key.values[24]);
+  cmd.sx = key.ix - at.px;
+  cmd.sy = key.iy - at.py;
+  const ClipRect bounds{cmd.sx, cmd.sy, cmd.sx + at.w, cmd.sy + at.h};
+  if (found < 0 && !keep) {
+    cmd.stamp = kLooseStamp;
+    cmd.stampKey = static_cast<int>(looseKeys_.size());
+    looseKeys_.push_back(key);
+    return bounds;
+  }
   if (found < 0) {
     Stamp e;
     e.key = key;
     e.used = stampFrame_;
-    // the patch leaves two pixels round the box's reach (its fade and the bounds' rounding)
-    e.px = static_cast<int>(std::ceil(key.values[23])) + 2;
-    e.py = static_cast<int>(std::ceil(key.values[24])) + 2;
-    e.w = 2 * e.px + 1;
-    e.h = 2 * e.py + 1;
+    e.px = at.px;
+    e.py = at.py;
+    e.w = at.w;
+    e.h = at.h;
     e.offset = stampPixels_.size();
-    stampCanvas_.Resize(e.w, e.h);
-    stampCanvas_.Fill(0);
-    Command box = cmd;
-    const Vector2 o{static_cast<float>(e.px) + static_cast<float>(key.fx) * 0.125f,
-                    static_cast<float>(e.py) + static_cast<float>(key.fy) * 0.125f};
-    box.centre = o;
-    box.l0 = -(box.lx * o.x + box.ly * o.y);
-    box.clip = {0, 0, e.w, e.h};
-    box.stamp = -1;
-    RunBox(box, box.clip, stampCanvas_);
-    const std::size_t stride = static_cast<std::size_t>(e.w) + 1;
-    stampPixels_.resize(e.offset + stride * static_cast<std::size_t>(e.h));
-    for (int y = 0; y < e.h; ++y) {
-      const std::uint32_t* row = stampCanvas_.Row(y);
-      int x0 = 0, x1 = e.w;
-      while (x0 < x1 && row[x0] == 0) ++x0;
-      while (x1 > x0 && row[x1 - 1] == 0) --x1;
-      std::uint32_t* to = stampPixels_.data() + e.offset + stride * static_cast<std::size_t>(y);
-      to[0] = static_cast<std::uint32_t>(x0) | static_cast<std::uint32_t>(x1) << 16;
-      std::copy(row, row + e.w, to + 1);
-    }
+    stampPixels_.resize(e.offset + (static_cast<std::size_t>(e.w) + 1) * e.h);
+    // drawn when the frame is drawn, a few rows a job (see DrawPatch)
+    const int made = static_cast<int>(stamps_.size());
+    patchBoxes_.push_back(PatchBox(cmd, key, at.px, at.py));
+    for (int y = 0; y < e.h; y += kPatchRows)
+      patchJobs_.push_back(
+          {made, static_cast<int>(patchBoxes_.size()) - 1, y, std::min(e.h, y + kPatchRows)});
     found = static_cast<int>(stamps_.size());
     stamps_.push_back(e);
     if (stamps_.size() * 2 > stampTable_.size())
@@ -2194,16 +2287,69 @@ int DrawList::StampFor(const StampKey& key, Command& cmd) {
     else
       stampTable_[slot] = found;
   }
-  const Stamp& e = stamps_[static_cast<std::size_t>(found)];
   cmd.stamp = found;
-  cmd.sx = key.ix - e.px;
-  cmd.sy = key.iy - e.py;
-  return found;
+  return bounds;
+}
+
+int DrawList::PatchJobs() const {
+  return static_cast<int>(patchJobs_.size());
+}
+
+// Rows of a new stamp's patch: its box drawn over clear, then each row stored with the span of
+// what it holds. Jobs touch rows of their own only.
+void DrawList::DrawPatch(int job, Scratch& scratch) const {
+  const PatchJob& j = patchJobs_[static_cast<std::size_t>(job)];
+  const Stamp& e = stamps_[static_cast<std::size_t>(j.stamp)];
+  PixelBuffer& canvas = scratch.canvas;
+  if (canvas.width < e.w || canvas.height < e.h)
+    canvas.Resize(std::max(canvas.width, e.w), std::max(canvas.height, e.h));
+  const ClipRect rows{0, j.y0, e.w, j.y1};
+  for (int y = j.y0; y < j.y1; ++y) std::fill(canvas.Row(y), canvas.Row(y) + e.w, 0u);
+  RunBox(patchBoxes_[static_cast<std::size_t>(j.box)], rows, canvas);
+  const std::size_t stride = static_cast<std::size_t>(e.w) + 1;
+  for (int y = j.y0; y < j.y1; ++y) {
+    const std::uint32_t* row = canvas.Row(y);
+    int x0 = 0, x1 = e.w;
+    while (x0 < x1 && row[x0] == 0) ++x0;
+    while (x1 > x0 && row[x1 - 1] == 0) --x1;
+    std::uint32_t* to = stampPixels_.data() + e.offset + stride * static_cast<std::size_t>(y);
+    to[0] = static_cast<std::uint32_t>(x0) | static_cast<std::uint32_t>(x1) << 16;
+    std::copy(row, row + e.w, to + 1);
+  }
+}
+
+void DrawList::PatchesDrawn() const {
+  patchJobs_.clear();
+  patchBoxes_.clear();
+}
+
+void DrawList::DrawPatches(Scratch& scratch) const {
+  for (int j = 0, n = PatchJobs(); j < n; ++j) DrawPatch(j, scratch);
+  PatchesDrawn();
+}
+
+// A large box not kept as a stamp: the part of its patch that `c` shows, drawn into the band's
+// own canvas, then blended as its stamp would be.
+void DrawList::RunLooseStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out,
+                             Scratch& scratch) const {
+  const StampKey& key = looseKeys_[static_cast<std::size_t>(cmd.stampKey)];
+  const PatchPlace at = PlaceIn(key.values[23], key.values[24]);
+  const Command box = PatchBox(cmd, key, at.px, at.py);
+  const ClipRect part{c.x0 - cmd.sx, c.y0 - cmd.sy, c.x1 - cmd.sx, c.y1 - cmd.sy};
+  PixelBuffer& canvas = scratch.canvas;
+  if (canvas.width < at.w || canvas.height < at.h)
+    canvas.Resize(std::max(canvas.width, at.w), std::max(canvas.height, at.h));
+  for (int y = part.y0; y < part.y1; ++y)
+    std::fill(canvas.Row(y) + part.x0, canvas.Row(y) + part.x1, 0u);
+  RunBox(box, part, canvas);
+  for (int y = c.y0; y < c.y1; ++y)
+    OverRow(out.Row(y) + c.x0, canvas.Row(y - cmd.sy) + part.x0, c.x1 - c.x0);
 }
 
 // When the frame starts: past the budget, the patches not asked for in the frame before go.
 void DrawList::TrimStamps() {
-  if (stampPixels_.size() <= kStampPixels && stamps_.size() <= kStamps) return;
+  if (stampPixels_.size() <= std::max(kStampPixels, stampBudget_) && stamps_.size() <= kStamps)
+    return;
   std::size_t keep = 0, to = 0;
   for (std::size_t i = 0; i < stamps_.size(); ++i) {
     Stamp& e = stamps_[i];

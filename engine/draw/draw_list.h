@@ -110,6 +110,7 @@ struct Scratch {
   std::vector<float> clear;
   std::vector<float> edges;    // a polygon's edges that are not level, set up once for its rows
   std::vector<int> edgeOrder;  // those edges by their low ends, then the ones a row reaches
+  PixelBuffer canvas;          // a large sprite's patch, drawn where it is drawn
 };
 
 class DrawList {
@@ -160,6 +161,12 @@ class DrawList {
   //     balls is drawn once, a tile where nothing changed costs a copy.
   int Bin(int width, int height, int rows, int cols = 0);
   void ExecuteTile(PixelBuffer& out, int tile, Scratch& scratch);
+  // The patches of stamps new this frame are drawn first, in jobs that may run on several
+  // threads at once: DrawPatch(j) for every j < PatchJobs(), then PatchesDrawn(). Execute and
+  // ExecuteTile draw any left on the calling thread.
+  int PatchJobs() const;
+  void DrawPatch(int job, Scratch& scratch) const;
+  void PatchesDrawn() const;
 
  private:
   struct Command;
@@ -210,11 +217,31 @@ class DrawList {
   struct Stamp;
   struct StampKey;
   std::vector<Stamp> stamps_;
-  std::vector<std::int32_t> stampTable_;    // open addressing over stamps_, -1 empty
-  std::vector<std::uint32_t> stampPixels_;  // every patch: per row a span word, then its pixels
-  PixelBuffer stampCanvas_;                 // where a patch is drawn
-  std::uint64_t stampFrame_ = 0;            // counts Clear()s
-  int StampFor(const StampKey& key, Command& cmd);
+  std::vector<std::int32_t> stampTable_;  // open addressing over stamps_, -1 empty
+  // every patch: per row a span word, then its pixels (a new one's are written when drawn)
+  mutable std::vector<std::uint32_t> stampPixels_;
+  // New patches are drawn when the frame is drawn, in jobs of a few rows: a frame that brings
+  // many (a world coming in) shares them over the drawing threads.
+  struct PatchJob {
+    int stamp, box, y0, y1;
+  };
+  mutable std::vector<PatchJob> patchJobs_;
+  mutable std::vector<Command> patchBoxes_;  // each new patch's box, placed in its patch
+  std::uint64_t stampFrame_ = 0;             // counts Clear()s
+  std::size_t stampBudget_ = 0;              // pixels the patches may hold (grows with the picture)
+  ClipRect StampFor(const StampKey& key, Command& cmd, bool keep);
+  static Command PatchBox(const Command& cmd, const StampKey& key, int px, int py);
+  // Large sprites: the keys of those drawn this frame and the frame before (hash sets); only
+  // one seen the frame before is kept as a stamp, others are drawn through a patch of the
+  // band's (looseKeys_ holds their keys this frame).
+  std::vector<std::uint64_t> largeSeen_, largeLast_;
+  std::size_t largeAsked_ = 0;
+  std::size_t largeMade_ = 0;               // pixels of large patches made this frame
+  std::size_t largeShare_ = 540 * 960 / 8;  // and what a frame may make
+  std::vector<StampKey> looseKeys_;
+  void DrawPatches(Scratch& scratch) const;
+  [[gnu::noinline]] void RunLooseStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out,
+                                       Scratch& scratch) const;
   void TrimStamps();
   void IndexStamps();
   [[gnu::noinline]] void RunStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;

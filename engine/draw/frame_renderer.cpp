@@ -339,14 +339,31 @@ struct FrameRenderer::Impl {
     scratch.resize(1);
   }
 
+  // The images of the textures met lately, by the texture's address: a frame asks for an image
+  // some five hundred times, and a file name's hash costs more than the rest of a sprite's
+  // setup. Each slot holds its texture, so that its address cannot be taken by another meanwhile.
+  struct TextureSlot {
+    std::shared_ptr<const Texture> texture;
+    const draw::MipImage* image = nullptr;
+  };
+  static constexpr std::size_t kTextureSlots = 64;
+  TextureSlot textureSlots[kTextureSlots];
+
   const draw::MipImage* ImageOf(const Sprite& s) {
-    if (!s.texture || s.texture->file.empty() || !assets) return nullptr;
-    auto it = images.find(s.texture->file);
+    if (!s.texture || !assets) return nullptr;
+    TextureSlot& slot =
+        textureSlots[(reinterpret_cast<std::uintptr_t>(s.texture.get()) >> 4) % kTextureSlots];
+    if (slot.texture != s.texture) slot = {s.texture, LoadedImage(*s.texture)};
+    return slot.image;
+  }
+  const draw::MipImage* LoadedImage(const Texture& t) {
+    if (t.file.empty()) return nullptr;
+    auto it = images.find(t.file);
     if (it == images.end()) {
       RgbaImage img;
       draw::MipImage mip;
-      if (assets->LoadImage(s.texture->file, img)) mip.Build(img);
-      it = images.emplace(s.texture->file, std::move(mip)).first;
+      if (assets->LoadImage(t.file, img)) mip.Build(img);
+      it = images.emplace(t.file, std::move(mip)).first;
     }
     return it->second.Empty() ? nullptr : &it->second;
   }
@@ -849,7 +866,36 @@ struct FrameRenderer::Impl {
         world.push_back({c, kind, go.layer(), order, groups, position, rot, scale});
       }
     }
-    for (Transform* child : t.children()) Gather(*child, underCanvas, groups, &rot, scale);
+    const auto& kids = t.children();
+    const std::size_t n = kids.size();
+    for (std::size_t i = 0; i < std::min(n, kAheadObject); ++i) PrefetchObject(*kids[i]);
+    for (std::size_t i = 0; i < std::min(n, kAheadList); ++i) PrefetchList(*kids[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i + kAheadObject < n) PrefetchObject(*kids[i + kAheadObject]);
+      if (i + kAheadList < n) PrefetchList(*kids[i + kAheadList]);
+      if (i + 1 < n) PrefetchComponents(*kids[i + 1]);
+      Gather(*kids[i], underCanvas, groups, &rot, scale);
+    }
+  }
+
+  // The walk meets thousands of objects spread over the heap and would wait on memory for most
+  // of them: the siblings ahead are asked for early, in three steps (an object, then the list
+  // of its components, then the components), so that their loads overlap.
+  static constexpr std::size_t kAheadObject = 6, kAheadList = 3;
+  static void Prefetch(const void* p) { __builtin_prefetch(p); }
+  static void PrefetchObject(const Transform& t) {
+    // the Transform sits inside its GameObject, between the flags and the component list
+    const char* at = reinterpret_cast<const char*>(&t);
+    Prefetch(at - 16);
+    Prefetch(at + 48);
+    Prefetch(at + 112);
+  }
+  static void PrefetchList(const Transform& t) {
+    Prefetch(t.gameObject().components().data());
+    Prefetch(t.children().data());
+  }
+  static void PrefetchComponents(const Transform& t) {
+    for (const auto& c : t.gameObject().components()) Prefetch(c.get());
   }
 
   // Local outline of a stand-in shape in object units (before scale).
@@ -1485,6 +1531,17 @@ struct FrameRenderer::Impl {
     // a command's rows are never wider than the picture: room for the widest once
     for (draw::Scratch& s : scratch) s.Reserve(buffer.width);
     const int tiles = list.Bin(buffer.width, buffer.height, kTileRows, kTileCols);
+    // the patches of this frame's new stamps first (all of a world's layers when it comes in)
+    if (const int jobs = list.PatchJobs(); jobs > 0 && pool) {
+      pool->Run(
+          jobs,
+          [](void* ctx, int job, int worker) {
+            auto* self = static_cast<Impl*>(ctx);
+            self->list.DrawPatch(job, self->scratch[static_cast<std::size_t>(worker)]);
+          },
+          this);
+      list.PatchesDrawn();
+    }
     if (!pool) {
       for (int t = 0; t < tiles; ++t) list.ExecuteTile(buffer, t, scratch[0]);
       return;
@@ -1520,7 +1577,9 @@ std::size_t FrameRenderer::totalGlyphsRasterized() const {
   return impl_->totalGlyphs;
 }
 void FrameRenderer::ClearCaches() {
-  impl_->list.ForgetSprites();  // they point into the images
+  // the kept boxes and the texture slots point into the images
+  impl_->list.ForgetSprites();
+  for (auto& slot : impl_->textureSlots) slot = {};
   impl_->images.clear();
   impl_->glyphCount = 0;  // the chunks stay, to be filled again
   impl_->glyphTable.clear();

@@ -168,6 +168,53 @@ TEST(DrawListStamps, TrimmedStampsStillDrawTheirBoxes) {
   }
 }
 
+// A sprite larger than a stamp stands on whole pixels: moved by any amount it is the same patch
+// (the very same pixels, shifted), moved by less than it takes to reach the next pixel it does not
+// move at all, and what it blends is what drawing the sprite on that pixel gives.
+TEST(DrawListStamps, LargeSpritesStandOnWholePixels) {
+  constexpr int kBigW = 160, kBigH = 120;
+  MipImage sprite;
+  sprite.Build(Disc(PackRgba(60, 130, 250, 255)));
+  const Paint paint = Paint::Texture(&sprite, {0, 0, 16, 16}, {1, 0.9f, 0.8f, 0.9f});
+  // drawn `frames` frames running: the first draws it through a patch of its own, later ones
+  // blend the patch kept
+  auto draw = [&](Vector2 at, bool stamped, int frames = 1) {
+    PixelBuffer p;
+    DrawList list;
+    Scratch scratch;
+    for (int f = 0; f < frames; ++f) {
+      p.Resize(kBigW, kBigH);
+      p.Fill(kGround);
+      list.Clear();
+      BoxShape s = BoxShape::Rect({-45, -35, 90, 70});  // 16 texels over 90 x 70 pixels
+      s.origin = at;
+      if (!stamped) s.ax = {1, 1e-20f};
+      list.Box(s, paint, {0, 0, kBigW, kBigH});
+      list.Execute(p, 0, kBigH, scratch);
+    }
+    return p;
+  };
+  const PixelBuffer here = draw({60.3f, 50.6f}, true);
+  const PixelBuffer moved = draw({77.3f, 41.6f}, true);     // 17 right, 9 down
+  const PixelBuffer nearly = draw({77.45f, 41.75f}, true);  // the same whole pixel
+  const PixelBuffer next = draw({77.6f, 41.6f}, true);      // the pixel past it
+  const PixelBuffer plain = draw({60, 51}, false);          // drawn where it stands
+  int same = 0, shifted = 0;
+  for (int y = 0; y < kBigH; ++y)
+    for (int x = 0; x < kBigW; ++x) {
+      if (x + 17 >= kBigW || y - 9 < 0) continue;
+      same += here.At(x, y) == moved.At(x + 17, y - 9);
+      shifted += here.At(x, y) == next.At(x + 17, y - 9);
+    }
+  EXPECT_EQ(same, (kBigW - 17) * (kBigH - 9));
+  EXPECT_LT(shifted, same) << "a pixel further on is a pixel further on";
+  EXPECT_EQ(nearly.pixels, moved.pixels);
+  EXPECT_EQ(draw({77.3f, 41.6f}, true, 3).pixels, moved.pixels) << "kept, it blends the same";
+  const auto [worst, touched] = Compare(here, plain);
+  EXPECT_LE(worst, 1);
+  EXPECT_GT(touched, 3000);
+}
+
 // Stamps of a sprite are forgotten with the kept sprites, when its image changes under the same
 // address (the renderer's caches cleared).
 TEST(DrawListStamps, ForgottenStampsShowTheImageAnew) {

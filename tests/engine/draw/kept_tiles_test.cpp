@@ -43,6 +43,9 @@ struct Scene {
              Paint::Linear({0.2f, 0.4f, 0.9f, 1}, {0.9f, 0.6f, 0.3f, 1}, {0, 0}, {0, 1}), all);
     list.Box(BoxShape::Rect({10, 20, 120, 90}),
              Paint::Texture(&sprite, {0, 0, 8, 8}, {1, 1, 1, variant == 3 ? 0.5f : 1}), all);
+    // a layer of a scrolling backdrop: larger than a stamp, moved by a fraction of a pixel
+    list.Box(BoxShape::Rect({150.0f - 2.35f * static_cast<float>(frame), 120, 100, 70}),
+             Paint::Texture(&sprite, {0, 0, 8, 8}, {1, 1, 1, 0.9f}), all);
     if (variant == 1) {  // something new early in the order, under everything else
       list.Box(BoxShape::Rect({40.5f, 60, 30, 30}, 8), Paint::Solid({0.9f, 0.1f, 0.1f, 0.8f}), all);
     }
