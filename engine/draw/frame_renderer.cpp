@@ -48,6 +48,7 @@ using draw::ClipRect;
 struct Projector {
   bool identity = true;
   bool ortho = false;
+  bool upright = false;  // the camera is not turned
   Vector3 position{};
   Quaternion inverse{};
   Vector2 half{1, 1};
@@ -61,6 +62,7 @@ struct Projector {
     const Transform& t = cam.transform();
     p.position = t.position();
     p.inverse = t.rotation().Inverse();
+    p.upright = p.inverse.x == 0 && p.inverse.y == 0 && p.inverse.z == 0 && p.inverse.w == 1;
     p.pixels = cam.pixelRect();
     const float aspect = p.pixels.height > 0 ? p.pixels.width / p.pixels.height : 1.0f;
     const float hy =
@@ -73,7 +75,7 @@ struct Projector {
 
   Vector3 operator()(Vector3 world) const {
     if (identity) return world;
-    return FromLocal(inverse * (world - position));
+    return FromLocal(ToLocal(world));
   }
   // A point already in the camera's frame (x right, y up, z forward).
   Vector3 FromLocal(Vector3 local) const {
@@ -88,9 +90,14 @@ struct Projector {
     return {pixels.x + (0.5f + 0.5f * local.x / sx) * pixels.width,
             pixels.y + (0.5f + 0.5f * local.y / sy) * pixels.height, local.z};
   }
-  // Into the camera's frame: a point, and a direction (no translation).
-  Vector3 ToLocal(Vector3 world) const { return identity ? world : inverse * (world - position); }
-  Vector3 ToLocalDirection(Vector3 d) const { return identity ? d : inverse * d; }
+  // Into the camera's frame: a point, and a direction (no translation). An upright camera (the
+  // board's and the battle's) leaves out its turn by the identity, whose products only add
+  // zeros (at most a zero's sign differs, which no pixel shows).
+  Vector3 ToLocal(Vector3 world) const {
+    if (identity) return world;
+    return upright ? world - position : inverse * (world - position);
+  }
+  Vector3 ToLocalDirection(Vector3 d) const { return identity || upright ? d : inverse * d; }
   // True when a point at camera depth z is drawn.
   bool Visible(float z) const { return identity || (z >= nearClip && z <= farClip); }
 };
@@ -786,6 +793,28 @@ struct FrameRenderer::Impl {
     return ignoreParents ? own : own * above;
   }
 
+  // Transform::TransformPoint of `t` for `n` points (position(): the parent's, of the local
+  // position), by the same operations in the same order, so the same values, but for two steps
+  // left out where they change nothing: a scale of one, and a turn by the identity (whose
+  // products only add zeros; at most a zero's sign differs, which no pixel shows). Most objects
+  // of the board and the interface are neither scaled nor turned, and their trees are deep.
+  static void WorldPoints(const Transform* t, Vector3* p, int n) {
+    for (; t; t = t->parent()) {
+      const Vector3 s = t->localScale();
+      if (s.x != 1 || s.y != 1 || s.z != 1)
+        for (int k = 0; k < n; ++k) p[k] = Vector3::Scale(s, p[k]);
+      const Quaternion q = t->localRotation();
+      if (q.x != 0 || q.y != 0 || q.z != 0 || q.w != 1)
+        for (int k = 0; k < n; ++k) p[k] = q * p[k];
+      const Vector3 at = t->localPosition();
+      for (int k = 0; k < n; ++k) p[k] = at + p[k];
+    }
+  }
+  static Vector3 WorldPoint(const Transform* t, Vector3 p) {
+    WorldPoints(t, &p, 1);
+    return p;
+  }
+
   // `underCanvas`: the object or one above it holds a Canvas (a RichText there is the canvas's);
   // `groups`: the alpha of the canvas groups above it (CanvasGroup::InheritedAlpha of its parent).
   // `rotation`, `scale`: the parent's world rotation and scale (none for a root).
@@ -862,7 +891,7 @@ struct FrameRenderer::Impl {
             break;
         }
         if (kind < 0) continue;
-        if (!placed) position = t.position(), placed = true;
+        if (!placed) position = WorldPoint(t.parent(), t.localPosition()), placed = true;
         world.push_back({c, kind, go.layer(), order, groups, position, rot, scale});
       }
     }
@@ -1342,8 +1371,14 @@ struct FrameRenderer::Impl {
       if (!shows) {
         rt->SyncIn(parentRect);  // parents first: each element syncs before its children
       } else {
-        Vector3 w[4];
-        rt->GetWorldCornersFor(parentRect, w);  // syncs it too
+        // RectTransform::GetWorldCornersFor, the four corners taken up the tree together
+        rt->SyncIn(parentRect);
+        const Rect r = rt->RectFor(parentRect);
+        Vector3 w[4] = {{r.xMin(), r.yMin(), 0},
+                        {r.xMin(), r.yMax(), 0},
+                        {r.xMax(), r.yMax(), 0},
+                        {r.xMax(), r.yMin(), 0}};
+        WorldPoints(&t, w, 4);
         Vector3 c[4];
         for (int k = 0; k < 4; ++k) c[k] = proj(w[k]);
         bool visible = true;
