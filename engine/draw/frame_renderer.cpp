@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -48,6 +49,7 @@ using draw::ClipRect;
 struct Projector {
   bool identity = true;
   bool ortho = false;
+  bool upright = false;  // the camera is not turned
   Vector3 position{};
   Quaternion inverse{};
   Vector2 half{1, 1};
@@ -61,6 +63,7 @@ struct Projector {
     const Transform& t = cam.transform();
     p.position = t.position();
     p.inverse = t.rotation().Inverse();
+    p.upright = p.inverse.x == 0 && p.inverse.y == 0 && p.inverse.z == 0 && p.inverse.w == 1;
     p.pixels = cam.pixelRect();
     const float aspect = p.pixels.height > 0 ? p.pixels.width / p.pixels.height : 1.0f;
     const float hy =
@@ -73,7 +76,7 @@ struct Projector {
 
   Vector3 operator()(Vector3 world) const {
     if (identity) return world;
-    return FromLocal(inverse * (world - position));
+    return FromLocal(ToLocal(world));
   }
   // A point already in the camera's frame (x right, y up, z forward).
   Vector3 FromLocal(Vector3 local) const {
@@ -88,9 +91,14 @@ struct Projector {
     return {pixels.x + (0.5f + 0.5f * local.x / sx) * pixels.width,
             pixels.y + (0.5f + 0.5f * local.y / sy) * pixels.height, local.z};
   }
-  // Into the camera's frame: a point, and a direction (no translation).
-  Vector3 ToLocal(Vector3 world) const { return identity ? world : inverse * (world - position); }
-  Vector3 ToLocalDirection(Vector3 d) const { return identity ? d : inverse * d; }
+  // Into the camera's frame: a point, and a direction (no translation). An upright camera (the
+  // board's and the battle's) leaves out its turn by the identity, whose products only add
+  // zeros (at most a zero's sign differs, which no pixel shows).
+  Vector3 ToLocal(Vector3 world) const {
+    if (identity) return world;
+    return upright ? world - position : inverse * (world - position);
+  }
+  Vector3 ToLocalDirection(Vector3 d) const { return identity || upright ? d : inverse * d; }
   // True when a point at camera depth z is drawn.
   bool Visible(float z) const { return identity || (z >= nearClip && z <= farClip); }
 };
@@ -237,7 +245,8 @@ struct FrameRenderer::Impl {
   std::vector<CanvasEntry> canvases;
   struct Ch {
     char32_t cp;
-    Color color;
+    Color color;  // with `markup`, the colour a tag gave (its alpha times the text's); else none
+    bool markup;  // coloured by a tag; else in the text's own colour
     const CachedGlyph* glyph;
     int advance;
   };
@@ -246,6 +255,40 @@ struct FrameRenderer::Impl {
     int begin, end, width;
   };
   std::vector<Line> lines;
+  // Laid-out texts: the characters and lines of a text, for its bytes and everything else its
+  // layout depends on (markup, size, face, and the box's width where it wraps or fits). Most
+  // labels show the same text frame after frame while they move or fade (the floating "+N", the
+  // pegs' levels), so their layout is looked up instead of worked out again. Found by a hash of
+  // those, one entry a slot, and checked against them in full; the characters, lines and text
+  // bytes live in rings that are written on and on, an entry holding while its stretch of each
+  // has not been written over. Nothing here allocates once made.
+  struct TextLayout {
+    std::uint64_t key = 0;                             // 0: empty
+    std::uint64_t charAt = 0, lineAt = 0, textAt = 0;  // where in the rings (counted on and on)
+    std::uint32_t chars = 0, lines = 0, bytes = 0;
+    int px = 0;
+    float width = 0;  // the box's width when the layout depends on it, else 0
+    bool markup = false, bold = false, fit = false;
+  };
+  static constexpr std::size_t kLayouts = 2048;  // a power of two
+  static constexpr std::size_t kLayoutChars = 1 << 15, kLayoutLines = 1 << 13,
+                               kLayoutBytes = 1 << 16;
+  std::vector<TextLayout> layouts;
+  std::vector<Ch> layoutChars;
+  std::vector<Line> layoutLines;
+  std::vector<char> layoutBytes;
+  std::uint64_t charHead = 0, lineHead = 0, byteHead = 0;
+  // Room for n in a ring of `cap` at `head`, not wrapping round its end: where it starts.
+  static std::uint64_t RingTake(std::uint64_t& head, std::size_t n, std::size_t cap) {
+    if (head % cap + n > cap) head += cap - head % cap;
+    const std::uint64_t at = head;
+    head += n;
+    return at;
+  }
+  // Whether what was put at `at` is still there, the ring written up to `head` since.
+  static bool RingHolds(std::uint64_t at, std::uint64_t head, std::size_t cap) {
+    return head <= at + cap;
+  }
   // The label being drawn: its object (for Shadow and Outline effects), pixels per label unit,
   // and whether its face is bold. Set around each DrawText call.
   const GameObject* textFx = nullptr;
@@ -332,6 +375,10 @@ struct FrameRenderer::Impl {
     canvases.reserve(32);
     chars.reserve(256);
     lines.reserve(32);
+    layouts.resize(kLayouts);
+    layoutChars.resize(kLayoutChars);
+    layoutLines.resize(kLayoutLines);
+    layoutBytes.resize(kLayoutBytes);
     RgbaImage one;
     one.width = one.height = 1;
     one.pixels.assign(1, PackRgba(255, 255, 255, 255));
@@ -609,29 +656,18 @@ struct FrameRenderer::Impl {
     list.Glyph(g, penX + g.left, baseline + g.top, c, clip);
   }
 
-  // Lays out and draws a text in the screen rectangle `box` at `px` pixels a em.
-  // With `fit`, a single line wider than the box is laid out again at a smaller size.
-  void DrawText(const std::string& text, bool markup, Rect box, int px, Color color,
-                TextAnchor anchor, bool wrap, bool truncate, float lineSpacing,
-                const ClipRect& clip, bool fit = false) {
-    if (text.empty() || px <= 0 || clip.Empty()) return;
-    // Far from the clip, a text needs no layout (a busy board holds hundreds of floating texts
-    // below the screen): at most a pixel size per byte across, a line per break down.
-    const float reachX = static_cast<float>(text.size()) * static_cast<float>(px);
-    const float reachY = static_cast<float>(px) *
-                         (3 + static_cast<float>(std::count(text.begin(), text.end(), '\n')));
-    if (box.xMax() + reachX < static_cast<float>(clip.x0) ||
-        box.x - reachX > static_cast<float>(clip.x1) ||
-        box.yMax() + reachY < static_cast<float>(clip.y0) ||
-        box.y - reachY > static_cast<float>(clip.y1))
-      return;
-    ++stats.texts;
-    const FontMetrics& m = Metrics(px);
+  // The characters of `text` (markup tags taken out) and its lines (explicit breaks, then words
+  // wrapped at `limit` pixels) into `chars` and `lines`.
+  void LayOut(const std::string& text, bool markup, int px, float limit) {
     // --- characters with their colours (markup tags removed) ---
     chars.clear();
-    Color stack[8];
+    struct Run {
+      Color color;
+      bool markup;
+    };
+    Run stack[8];
     int depth = 0, boldDepth = 0;
-    Color cur = color;
+    Run cur{{}, false};
     for (std::size_t i = 0; i < text.size();) {
       if (markup && text[i] == '<') {
         const std::size_t close = text.find('>', i);
@@ -641,7 +677,7 @@ struct FrameRenderer::Impl {
           Color c;
           if (tag.rfind("color=", 0) == 0 && ParseMarkupColor(tag.substr(6), c)) {
             if (depth < 8) stack[depth++] = cur;
-            cur = {c.r, c.g, c.b, c.a * color.a};
+            cur = {c, true};
           } else if (tag == "/color") {
             if (depth > 0) cur = stack[--depth];
           } else if (tag == "b") {
@@ -660,11 +696,10 @@ struct FrameRenderer::Impl {
       const char32_t cp = NextCodepoint(text, i);
       if (cp == '\r') continue;
       const CachedGlyph* g = cp == '\n' ? nullptr : &Glyph(cp, px, textBold || boldDepth > 0);
-      chars.push_back({cp, cur, g, g ? g->bitmap.advance : 0});
+      chars.push_back({cp, cur.color, cur.markup, g, g ? g->bitmap.advance : 0});
     }
-    // --- lines: explicit breaks, then words wrapped at the box width ---
+    // --- lines: explicit breaks, then words wrapped at `limit` ---
     lines.clear();
-    const float limit = wrap ? box.width : 1e30f;
     int lineStart = 0, lastSpace = -1, x = 0, xAtSpace = 0;
     const int n = static_cast<int>(chars.size());
     for (int i = 0; i < n; ++i) {
@@ -695,11 +730,81 @@ struct FrameRenderer::Impl {
       x += ch.advance;
     }
     lines.push_back({lineStart, n, x});
-    if (fit && lines.size() == 1 && px > 1 && box.width > 0 &&
-        static_cast<float>(lines[0].width) > box.width) {
+  }
+
+  // Lays out and draws a text in the screen rectangle `box` at `px` pixels a em.
+  // With `fit`, a single line wider than the box is laid out again at a smaller size.
+  void DrawText(const std::string& text, bool markup, Rect box, int px, Color color,
+                TextAnchor anchor, bool wrap, bool truncate, float lineSpacing,
+                const ClipRect& clip, bool fit = false) {
+    if (text.empty() || px <= 0 || clip.Empty()) return;
+    // Far from the clip, a text needs no layout (a busy board holds hundreds of floating texts
+    // below the screen): at most a pixel size per byte across, a line per break down.
+    const float reachX = static_cast<float>(text.size()) * static_cast<float>(px);
+    const float reachY = static_cast<float>(px) *
+                         (3 + static_cast<float>(std::count(text.begin(), text.end(), '\n')));
+    if (box.xMax() + reachX < static_cast<float>(clip.x0) ||
+        box.x - reachX > static_cast<float>(clip.x1) ||
+        box.yMax() + reachY < static_cast<float>(clip.y0) ||
+        box.y - reachY > static_cast<float>(clip.y1))
+      return;
+    ++stats.texts;
+    const FontMetrics& m = Metrics(px);
+    // --- characters and lines: laid out before, or now ---
+    const float width = wrap || fit ? box.width : 0;
+    const Ch* chs;
+    const Line* lns;
+    int lineCount;
+    {
+      std::uint64_t key = 0xCBF29CE484222325ull;
+      for (const char b : text) key = (key ^ static_cast<unsigned char>(b)) * 0x100000001B3ull;
+      std::uint32_t wbits;
+      std::memcpy(&wbits, &width, 4);
+      key ^= (static_cast<std::uint64_t>(px) << 40) ^ (static_cast<std::uint64_t>(wbits) << 8) ^
+             (markup ? 1u : 0u) ^ (textBold ? 2u : 0u) ^ (fit ? 4u : 0u);
+      key = (key ^ (key >> 31)) * 0x9E3779B97F4A7C15ull;
+      key |= 1;  // never 0, the empty slot's
+      TextLayout& e = layouts[(key >> 40) & (kLayouts - 1)];
+      if (e.key == key && e.px == px && e.width == width && e.markup == markup &&
+          e.bold == textBold && e.fit == fit && e.bytes == text.size() &&
+          RingHolds(e.charAt, charHead, kLayoutChars) &&
+          RingHolds(e.lineAt, lineHead, kLayoutLines) &&
+          RingHolds(e.textAt, byteHead, kLayoutBytes) &&
+          std::memcmp(layoutBytes.data() + e.textAt % kLayoutBytes, text.data(), text.size()) ==
+              0) {
+        chs = layoutChars.data() + e.charAt % kLayoutChars;
+        lns = layoutLines.data() + e.lineAt % kLayoutLines;
+        lineCount = static_cast<int>(e.lines);
+      } else {
+        LayOut(text, markup, px, wrap ? box.width : 1e30f);
+        chs = chars.data();
+        lns = lines.data();
+        lineCount = static_cast<int>(lines.size());
+        if (chars.size() <= kLayoutChars && lines.size() <= kLayoutLines &&
+            text.size() <= kLayoutBytes) {
+          e.key = key;
+          e.px = px;
+          e.width = width;
+          e.markup = markup;
+          e.bold = textBold;
+          e.fit = fit;
+          e.chars = static_cast<std::uint32_t>(chars.size());
+          e.lines = static_cast<std::uint32_t>(lines.size());
+          e.bytes = static_cast<std::uint32_t>(text.size());
+          e.charAt = RingTake(charHead, chars.size(), kLayoutChars);
+          e.lineAt = RingTake(lineHead, lines.size(), kLayoutLines);
+          e.textAt = RingTake(byteHead, text.size(), kLayoutBytes);
+          std::copy(chars.begin(), chars.end(), layoutChars.begin() + e.charAt % kLayoutChars);
+          std::copy(lines.begin(), lines.end(), layoutLines.begin() + e.lineAt % kLayoutLines);
+          std::copy(text.begin(), text.end(), layoutBytes.begin() + e.textAt % kLayoutBytes);
+        }
+      }
+    }
+    if (fit && lineCount == 1 && px > 1 && box.width > 0 &&
+        static_cast<float>(lns[0].width) > box.width) {
       // each step is smaller, so this ends; the advances do not scale exactly, hence the retry
       const int smaller = std::clamp(
-          static_cast<int>(static_cast<float>(px) * box.width / static_cast<float>(lines[0].width)),
+          static_cast<int>(static_cast<float>(px) * box.width / static_cast<float>(lns[0].width)),
           1, px - 1);
       --stats.texts;
       DrawText(text, markup, box, smaller, color, anchor, wrap, truncate, lineSpacing, clip, true);
@@ -707,7 +812,7 @@ struct FrameRenderer::Impl {
     }
     // --- vertical placement ---
     const int lineH = std::max(1, static_cast<int>(std::lround(m.lineSkip * lineSpacing)));
-    int count = static_cast<int>(lines.size());
+    int count = lineCount;
     if (truncate) count = std::min(count, std::max(1, static_cast<int>(box.height / lineH)));
     const int total = (count - 1) * lineH + m.ascent + m.descent;
     const int a = static_cast<int>(anchor);
@@ -717,7 +822,7 @@ struct FrameRenderer::Impl {
     // (dx, dy) shifts the text; with `outline` the glyphs are outlines at (-dx..dx, -dy..dy)
     auto emit = [&](int dx, int dy, const Color* over, bool outline = false) {
       for (int k = 0; k < count; ++k) {
-        const Line& ln = lines[k];
+        const Line& ln = lns[k];
         const int baseline =
             static_cast<int>(std::lround(top)) - m.ascent - k * lineH + (outline ? 0 : dy);
         float left = col == 0   ? box.x
@@ -725,9 +830,12 @@ struct FrameRenderer::Impl {
                                 : box.xMax() - ln.width;
         int pen = static_cast<int>(std::lround(left)) + (outline ? 0 : dx);
         for (int i = ln.begin; i < ln.end; ++i) {
-          const Ch& ch = chars[i];
+          const Ch& ch = chs[i];
           if (ch.glyph && ch.glyph->present && ch.glyph->bitmap.width > 0) {
-            const Color c = over ? *over : ch.color;
+            const Color c = over ? *over
+                            : ch.markup
+                                ? Color{ch.color.r, ch.color.g, ch.color.b, ch.color.a * color.a}
+                                : color;
             if (To255(c.a) > 0 && outline) {
               const GlyphBitmap& g = ch.glyph->bitmap;
               list.GlyphOutline(g, pen + g.left, baseline + g.top, dx, dy, c, clip);
@@ -784,6 +892,28 @@ struct FrameRenderer::Impl {
       ignoreParents = ignoreParents || g->ignoreParentGroups;
     }
     return ignoreParents ? own : own * above;
+  }
+
+  // Transform::TransformPoint of `t` for `n` points (position(): the parent's, of the local
+  // position), by the same operations in the same order, so the same values, but for two steps
+  // left out where they change nothing: a scale of one, and a turn by the identity (whose
+  // products only add zeros; at most a zero's sign differs, which no pixel shows). Most objects
+  // of the board and the interface are neither scaled nor turned, and their trees are deep.
+  static void WorldPoints(const Transform* t, Vector3* p, int n) {
+    for (; t; t = t->parent()) {
+      const Vector3 s = t->localScale();
+      if (s.x != 1 || s.y != 1 || s.z != 1)
+        for (int k = 0; k < n; ++k) p[k] = Vector3::Scale(s, p[k]);
+      const Quaternion q = t->localRotation();
+      if (q.x != 0 || q.y != 0 || q.z != 0 || q.w != 1)
+        for (int k = 0; k < n; ++k) p[k] = q * p[k];
+      const Vector3 at = t->localPosition();
+      for (int k = 0; k < n; ++k) p[k] = at + p[k];
+    }
+  }
+  static Vector3 WorldPoint(const Transform* t, Vector3 p) {
+    WorldPoints(t, &p, 1);
+    return p;
   }
 
   // `underCanvas`: the object or one above it holds a Canvas (a RichText there is the canvas's);
@@ -862,7 +992,7 @@ struct FrameRenderer::Impl {
             break;
         }
         if (kind < 0) continue;
-        if (!placed) position = t.position(), placed = true;
+        if (!placed) position = WorldPoint(t.parent(), t.localPosition()), placed = true;
         world.push_back({c, kind, go.layer(), order, groups, position, rot, scale});
       }
     }
@@ -1342,8 +1472,14 @@ struct FrameRenderer::Impl {
       if (!shows) {
         rt->SyncIn(parentRect);  // parents first: each element syncs before its children
       } else {
-        Vector3 w[4];
-        rt->GetWorldCornersFor(parentRect, w);  // syncs it too
+        // RectTransform::GetWorldCornersFor, the four corners taken up the tree together
+        rt->SyncIn(parentRect);
+        const Rect r = rt->RectFor(parentRect);
+        Vector3 w[4] = {{r.xMin(), r.yMin(), 0},
+                        {r.xMin(), r.yMax(), 0},
+                        {r.xMax(), r.yMax(), 0},
+                        {r.xMax(), r.yMin(), 0}};
+        WorldPoints(&t, w, 4);
         Vector3 c[4];
         for (int k = 0; k < 4; ++k) c[k] = proj(w[k]);
         bool visible = true;
@@ -1583,6 +1719,7 @@ void FrameRenderer::ClearCaches() {
   impl_->images.clear();
   impl_->glyphCount = 0;  // the chunks stay, to be filled again
   impl_->glyphTable.clear();
+  for (auto& e : impl_->layouts) e = {};  // they point at the glyphs
   for (FontMetrics& m : impl_->metrics) m = {};
 }
 

@@ -1,8 +1,11 @@
 // Text drawing with block glyphs: pixels inside the rectangle, alignment, wrapping, markup
-// colours, missing glyphs, and the glyph cache.
+// colours, missing glyphs, the glyph cache, and laid-out texts kept from frame to frame.
+
+#include <functional>
 
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_effect.h"
 #include "tests/engine/draw/draw_fixture.h"
 
 namespace engine::drawtest {
@@ -130,6 +133,71 @@ TEST_F(DrawTest, SecondFrameOfUnchangedTextsRasterisesNoGlyph) {
   EXPECT_EQ(renderer_.stats().glyphsRasterized, 0);
   EXPECT_EQ(renderer_.stats().glyphsDrawn, 4 * 8);
   EXPECT_EQ(assets_.glyphCalls, first);
+}
+
+// A label keeps its layout from the frame before while it shows the same text the same way: any
+// change to what it shows is drawn in the frame it is made, as a renderer that never saw the
+// label draws it.
+TEST_F(DrawTest, AChangedLabelShowsTheChangeTheSameFrame) {
+  struct Case {
+    const char* name;
+    std::function<void(Text&, RichText&, GameObject&)> change;
+    bool shows = true;  // false: the fake assets draw it the same (their bold face is the plain)
+  } cases[] = {
+      {"text",
+       [](Text& t, RichText& r, GameObject&) { t.SetText("Score 1234"), r.SetText("+123"); }},
+      {"same length, other letters",
+       [](Text& t, RichText& r, GameObject&) { t.SetText("S ore 123"), r.SetText("+ 2"); }},
+      {"colour", [](Text& t, RichText& r,
+                    GameObject&) { t.SetColor(Color::green()), r.SetColor(Color::red()); }},
+      {"fading",
+       [](Text& t, RichText& r, GameObject&) {
+         t.SetColor({1, 1, 1, 0.5f}), r.SetColor({1, 1, 1, 0.4f});
+       }},
+      {"markup colour",
+       [](Text& t, RichText& r, GameObject&) {
+         t.SetText("<color=#00FF00FF>Score</color> 123"), r.SetText("<color=#0000FFFF>+12</color>");
+       }},
+      {"size", [](Text& t, RichText& r, GameObject&) { t.fontSize = 12, r.fontSize = 1400; }},
+      {"bold", [](Text& t, RichText&, GameObject&) { t.fontStyle = FontStyle::Bold; }, false},
+      {"wrapped narrower",
+       [](Text& t, RichText&, GameObject&) {
+         t.gameObject().GetComponent<RectTransform>()->SetSizeDelta({40, 60});
+       }},
+      {"moved",
+       [](Text& t, RichText&, GameObject& up) {
+         t.gameObject().GetComponent<RectTransform>()->SetAnchoredPosition({3, -7});
+         up.transform().SetPosition({0.33f, -1.21f, 0});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeCamera("Camera", {0, 0, -10}, true)->SetOrthographicSize(8);  // 10 pixels a world unit
+    GameObject* canvas = MakeCanvas("Canvas");
+    Text* t = MakeText(MakeRect("Label", canvas, {60, 40}, {110, 60}), "Score 123", 16,
+                       TextAnchor::MiddleCenter);
+    GameObject* up = GameObject::Create("Increase");
+    up->transform().SetPosition({0.3f, 1.2f, 0});
+    auto* r = up->AddComponent<RichText>();
+    r->SetText("+12");
+    r->fontSize = 1000;  // 10 pixels
+    up->AddComponent<Outline>()->effectColor = Color::blue();
+    Draw();
+    Draw();  // the layouts are kept now
+    const std::vector<std::uint32_t> before = buffer_.pixels;
+    c.change(*t, *r, *up);
+    Draw();
+    FakeAssets assets;
+    FrameRenderer fresh(&assets);
+    PixelBuffer expected;
+    fresh.Render(expected);
+    if (c.shows)
+      EXPECT_TRUE(buffer_.pixels != before) << "the change shows";
+    else
+      EXPECT_GT(renderer_.stats().glyphsRasterized, 0) << "laid out again in the new face";
+    EXPECT_TRUE(buffer_.pixels == expected.pixels) << "as drawn afresh";
+    Scene::Clear();
+  }
 }
 
 }  // namespace
