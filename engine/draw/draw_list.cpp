@@ -1270,6 +1270,86 @@ void AddPiece(float* cells, int width, float xa, float xb, float d, float rise, 
   cells[i1] += d * am;
 }
 
+// The pieces one row cuts from the edges that reach it, four edges at a time: each edge's fields
+// (low y, high y, x at the low end, dx/dy, direction, rise) stand in `field[0..5]`, one array a
+// field, the edges in the order their pieces add to the cells. A piece within two cells inside
+// the row adds the very values AddPiece would (the same steps, lane by lane); others go to it.
+void AddRowPieces(float* cells, int width, const float* const field[6], int n, float top, int& lo,
+                  int& hi) {
+  const float bottom = top + 1;
+  for (int k = 0; k < n; k += 4) {
+    alignas(16) float xa[4], xb[4], d[4], v0[4], v1[4], v2[4];
+    alignas(16) std::int32_t at[4], up[4];
+    int fast = 0;
+#if defined(__SSE2__)
+    const __m128 one = _mm_set1_ps(1.0f), sign = _mm_set1_ps(-0.0f);
+    const __m128 e0 = _mm_load_ps(field[0] + k), e1 = _mm_load_ps(field[1] + k);
+    const __m128 e2 = _mm_load_ps(field[2] + k), e3 = _mm_load_ps(field[3] + k);
+    const __m128 ya = _mm_max_ps(e0, _mm_set1_ps(top)), yb = _mm_min_ps(e1, _mm_set1_ps(bottom));
+    const __m128 a = _mm_add_ps(e2, _mm_mul_ps(_mm_sub_ps(ya, e0), e3));
+    const __m128 b = _mm_add_ps(e2, _mm_mul_ps(_mm_sub_ps(yb, e0), e3));
+    const __m128 dd = _mm_mul_ps(_mm_sub_ps(yb, ya), _mm_load_ps(field[4] + k));
+    const __m128 x0 = _mm_min_ps(a, b), x1 = _mm_max_ps(a, b);
+    const __m128i i = _mm_cvttps_epi32(x0);
+    const __m128 fx0 = _mm_cvtepi32_ps(i), split = _mm_add_ps(fx0, one);
+    fast = _mm_movemask_ps(
+        _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x0, _mm_setzero_ps()),
+                              _mm_cmplt_ps(x1, _mm_set1_ps(static_cast<float>(width)))),
+                   _mm_cmple_ps(x1, _mm_add_ps(split, one))));
+    const __m128 m = _mm_min_ps(x1, split);
+    const __m128 db = _mm_or_ps(
+        _mm_and_ps(sign, dd), _mm_min_ps(_mm_andnot_ps(sign, dd),
+                                         _mm_mul_ps(_mm_sub_ps(x1, m), _mm_load_ps(field[5] + k))));
+    const __m128 da = _mm_sub_ps(dd, db);
+    const __m128 ma = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(x0, m)), fx0);
+    const __m128 mb = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(m, x1)), split);
+    _mm_store_ps(v0, _mm_mul_ps(da, _mm_sub_ps(one, ma)));
+    _mm_store_ps(v1, _mm_add_ps(_mm_mul_ps(da, ma), _mm_mul_ps(db, _mm_sub_ps(one, mb))));
+    _mm_store_ps(v2, _mm_mul_ps(db, mb));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+    // the last cell touched: i + 2 where the piece crosses the split, i + 1 where not
+    _mm_store_si128(reinterpret_cast<__m128i*>(up),
+                    _mm_sub_epi32(_mm_add_epi32(i, _mm_set1_epi32(1)),
+                                  _mm_castps_si128(_mm_cmpgt_ps(x1, split))));
+    _mm_store_ps(xa, a);
+    _mm_store_ps(xb, b);
+    _mm_store_ps(d, dd);
+#else
+    for (int j = 0; j < 4 && k + j < n; ++j) {
+      const float e0 = field[0][k + j], e1 = field[1][k + j], e2 = field[2][k + j],
+                  e3 = field[3][k + j];
+      const float ya = e0 > top ? e0 : top, yb = e1 < bottom ? e1 : bottom;
+      xa[j] = e2 + (ya - e0) * e3, xb[j] = e2 + (yb - e0) * e3;
+      d[j] = (yb - ya) * field[4][k + j];
+      const float x0 = xa[j] < xb[j] ? xa[j] : xb[j], x1 = xa[j] > xb[j] ? xa[j] : xb[j];
+      if (!(x0 >= 0 && x1 < static_cast<float>(width))) continue;
+      const float fx0 = FloorPos(x0), split = fx0 + 1;
+      if (!(x1 <= split + 1)) continue;
+      fast |= 1 << j;
+      const float m = x1 < split ? x1 : split;
+      const float r = (x1 - m) * field[5][k + j], ad = std::fabs(d[j]);
+      const float db = std::copysign(ad < r ? ad : r, d[j]), da = d[j] - db;
+      const float ma = 0.5f * (x0 + m) - fx0, mb = 0.5f * (m + x1) - split;
+      v0[j] = da * (1 - ma), v1[j] = da * ma + db * (1 - mb), v2[j] = db * mb;
+      at[j] = static_cast<int>(fx0);
+      up[j] = x1 > split ? at[j] + 2 : at[j] + 1;
+    }
+#endif
+    for (int j = 0; j < 4 && k + j < n; ++j) {
+      if (fast >> j & 1) {
+        const int c = at[j];
+        cells[c] += v0[j];
+        cells[c + 1] += v1[j];
+        cells[c + 2] += v2[j];
+        lo = std::min(lo, c);
+        hi = std::max(hi, up[j]);
+      } else {
+        AddPiece(cells, width, xa[j], xb[j], d[j], field[5][k + j], lo, hi);
+      }
+    }
+  }
+}
+
 // A ramp polygon's row sums its cells four at a time from its first covered cell: in a group of
 // cells c0..c3 after the sum `carry` of those before, the pixels get c0, c1 + c0, (c2 + c1) + c0,
 // (c3 + c2) + (c1 + c0), each plus `carry`, as two shifts of a vector add them (and the last
@@ -1351,7 +1431,6 @@ struct RampRow {
     const __m128i first = _mm_set1_epi32(from - 1), end = _mm_set1_epi32(to),
                   zero16 = _mm_setzero_si128();
     __m128 acc = _mm_set1_ps(carry), tr = _mm_loadu_ps(t);
-    __m128i lane = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
     for (; x < to; x += 4) {
       __m128 v = _mm_loadu_ps(cells + x);
       _mm_storeu_ps(cells + x, zero);
@@ -1360,10 +1439,12 @@ struct RampRow {
       v = _mm_add_ps(v, acc);
       acc = _mm_shuffle_ps(v, v, 0xFF);
       // the coverage times 255, nothing outside [from, to)
-      const __m128i in = _mm_and_si128(_mm_cmpgt_epi32(lane, first), _mm_cmplt_epi32(lane, end));
-      lane = _mm_add_epi32(lane, _mm_set1_epi32(4));
-      const __m128 k = _mm_and_ps(_mm_mul_ps(_mm_min_ps(_mm_andnot_ps(sign, v), one), k255),
-                                  _mm_castsi128_ps(in));
+      __m128 k = _mm_mul_ps(_mm_min_ps(_mm_andnot_ps(sign, v), one), k255);
+      if (x < from || x + 4 > to) {
+        const __m128i lane = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+        k = _mm_and_ps(k, _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(lane, first),
+                                                         _mm_cmplt_epi32(lane, end))));
+      }
       const __m128 tc = _mm_min_ps(_mm_max_ps(tr, zero), one);
       tr = _mm_add_ps(tr, step4);
       auto channel = [&](__m128 p, __m128 dp) {
@@ -1869,7 +1950,10 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, const ClipRe
   }
   // The edges that reach the rows drawn, with their slopes: worked out once, not once a row (each
   // holds its low y, its high y, the x at its low end, dx/dy, its direction and |dy/dx|).
-  scratch.edges.resize(static_cast<std::size_t>(cmd.count) * 6);
+  // Behind them: room for the fields of the edges a row reaches (see AddRowPieces).
+  const int slots = (cmd.count + 3) & ~3;
+  scratch.edges.resize(static_cast<std::size_t>(cmd.count) * 6 +
+                       static_cast<std::size_t>(slots) * 6 + 4);
   float* edges = scratch.edges.data();
   int nEdges = 0;
   bool pastRight = false;
@@ -1897,6 +1981,12 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, const ClipRe
   std::sort(order, order + nEdges, [edges](int a, int b) {
     return edges[6 * a] < edges[6 * b] || (edges[6 * a] == edges[6 * b] && a < b);
   });
+  // the active edges' fields, one array a field (16-byte aligned)
+  float* fieldRoom = edges + 6 * cmd.count;
+  fieldRoom += (4 - (reinterpret_cast<std::uintptr_t>(fieldRoom) / sizeof(float)) % 4) % 4;
+  float* field[6];
+  for (int f = 0; f < 6; ++f) field[f] = fieldRoom + f * slots;
+  const float* const* fields = field;
   int next = 0, nActive = 0;
   const RampRow rampRow(cmd.paint, gdir, c.x0);  // (unused by a polygon in one colour)
   // The cells stay zero between rows: each row clears what it touched.
@@ -1905,19 +1995,25 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, const ClipRe
     const float top = static_cast<float>(y), bottom = top + 1;
     for (; next < nEdges && edges[6 * order[next]] < bottom; ++next) {
       int k = nActive++;
-      for (; k > 0 && active[k - 1] > order[next]; --k) active[k] = active[k - 1];
+      for (; k > 0 && active[k - 1] > order[next]; --k) {
+        active[k] = active[k - 1];
+        for (float* f : field) f[k] = f[k - 1];
+      }
       active[k] = order[next];
+      for (int f = 0; f < 6; ++f) field[f][k] = edges[6 * order[next] + f];
     }
-    int lo = width + 2, hi = -1, kept = 0;
+    int kept = 0;
     for (int k = 0; k < nActive; ++k) {
-      const float* e = edges + 6 * active[k];
-      if (e[1] <= top) continue;  // past its high end: it leaves
-      active[kept++] = active[k];
-      const float ya = std::max(e[0], top), yb = std::min(e[1], bottom);
-      const float xa = e[2] + (ya - e[0]) * e[3], xb = e[2] + (yb - e[0]) * e[3];
-      AddPiece(cells, width, xa, xb, (yb - ya) * e[4], e[5], lo, hi);
+      if (field[1][k] <= top) continue;  // past its high end: it leaves
+      if (kept != k) {
+        active[kept] = active[k];
+        for (float* f : field) f[kept] = f[k];
+      }
+      ++kept;
     }
     nActive = kept;
+    int lo = width + 2, hi = -1;
+    AddRowPieces(cells, width, fields, nActive, top, lo, hi);
     if (hi < lo) continue;
     hi = std::min(hi, width + 1);
     std::uint32_t* row = out.Row(y) + c.x0;
