@@ -1014,19 +1014,31 @@ struct FrameRenderer::Impl {
   static constexpr std::size_t kAheadObject = 6, kAheadList = 3;
   static void Prefetch(const void* p) { __builtin_prefetch(p); }
   static void PrefetchObject(const Transform& t) {
-    // the Transform sits inside its GameObject, between the flags and the component list
+    // The Transform sits inside its GameObject, between the flags and the component list: the
+    // lines from a little before it to a little past its end, asked for at most 60 bytes apart
+    // so that no line between is missed.
     const char* at = reinterpret_cast<const char*>(&t);
-    Prefetch(at - 16);
-    Prefetch(at + 48);
-    Prefetch(at + 112);
+    for (std::ptrdiff_t k = -16; k < static_cast<std::ptrdiff_t>(sizeof(Transform)) + 40; k += 60)
+      Prefetch(at + k);
   }
   static void PrefetchList(const Transform& t) {
     Prefetch(t.gameObject().components().data());
     Prefetch(t.children().data());
   }
   static void PrefetchComponents(const Transform& t) {
-    for (const auto& c : t.gameObject().components()) Prefetch(c.get());
+    for (const auto& c : t.gameObject().components()) PrefetchComponent(c.get());
   }
+  // a renderer's flags and sorting order are read here, its shape and style when drawn: up to
+  // two lines past its start
+  static void PrefetchComponent(const Component* c) {
+    const char* at = reinterpret_cast<const char*>(c);
+    Prefetch(at);
+    Prefetch(at + 64);
+    Prefetch(at + 128);
+  }
+  // The renderers of a frame are met again when culled and when drawn, long after the walk
+  // brought them in: asked for this many ahead.
+  static constexpr std::size_t kAheadItem = 4;
 
   // Local outline of a stand-in shape in object units (before scale).
   void ShapeOutline(const MeshRenderer& m, Vector2* buf, int& n) {
@@ -1394,6 +1406,7 @@ struct FrameRenderer::Impl {
     for (std::size_t i = 0; i < world.size(); ++i) {
       const Item& it = world[i];
       if (!cam.DrawsLayer(it.layer)) continue;
+      if (i + kAheadItem < world.size()) PrefetchComponent(world[i + kAheadItem].component);
       const Vector3 at = proj(it.position);
       if (perUnit > 0 && std::isfinite(perUnit)) {
         if (const float reach = ReachOf(it); reach >= 0) {
@@ -1406,8 +1419,10 @@ struct FrameRenderer::Impl {
       sorted.push_back({it.order, at.z, static_cast<std::uint32_t>(i)});
     }
     SortItems();
-    for (const SortKey& key : sorted) {
-      const Item& it = world[key.index];
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      const Item& it = world[sorted[i].index];
+      if (i + kAheadItem < sorted.size())
+        PrefetchComponent(world[sorted[i + kAheadItem].index].component);
       switch (it.kind) {
         case kMesh:
           DrawMesh(*static_cast<MeshRenderer*>(it.component), it, proj, clip);
