@@ -579,8 +579,10 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
   if (!std::isfinite(det) || std::fabs(det) < 1e-9f) return;
   if (!std::isfinite(s.origin.x) || !std::isfinite(s.origin.y)) return;
   // made where it is kept (a command is some 250 bytes, and a frame records a thousand boxes),
-  // and taken back when it draws nothing
-  Command& c = cmds_.emplace_back();
+  // and taken back when it draws nothing; made a copy of one with every member at its default,
+  // which costs less than one value-initialised (cleared whole, then set member by member)
+  static const Command kNew{};
+  Command& c = cmds_.emplace_back(kNew);
   c.kind = Command::kBox;
   c.hard = s.radius > 0 ? 0 : s.hardEdges;
   const float inv = 1.0f / det;
@@ -733,7 +735,8 @@ void DrawList::Glyph(const GlyphBitmap& g, int left, int top, Color color, const
   const ClipRect bounds =
       ClipRect{left, top - g.height + 1, left + g.width, top + 1}.Intersect(clip);
   if (bounds.Empty()) return;
-  Command& c = cmds_.emplace_back();  // made in place, as a box is
+  static const Command kNew{};
+  Command& c = cmds_.emplace_back(kNew);  // made in place, as a box is
   c.kind = Command::kGlyph;
   c.clip = bounds;
   c.glyph = &g;

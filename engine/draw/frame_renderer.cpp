@@ -10,6 +10,7 @@
 #include "engine/draw/frame_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -1241,13 +1242,19 @@ struct FrameRenderer::Impl {
     Color spark = p.startColor;
     spark.a *= 1 - t * t;
     static const ShapeStyle kPlain;
-    for (int k = 0; k < 8; ++k) {
-      const float a = static_cast<float>(k) * (6.2831853f / 8);
-      const Vector3 at = proj(centre + Vector3{std::cos(a) * radius, std::sin(a) * radius, 0});
+    static const auto kDirs = [] {  // the eight sparks' directions, worked out once
+      std::array<Vector2, 8> d;
+      for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * (6.2831853f / 8);
+        d[static_cast<std::size_t>(k)] = {std::cos(a), std::sin(a)};
+      }
+      return d;
+    }();
+    for (const Vector2 dir : kDirs) {
+      const Vector3 at = proj(centre + Vector3{dir.x * radius, dir.y * radius, 0});
       if (!proj.Visible(at.z)) continue;
       const Vector2 ux =
-          Vector2(proj(centre + Vector3{std::cos(a) * radius + 1, std::sin(a) * radius, 0})) -
-          Vector2(at);
+          Vector2(proj(centre + Vector3{dir.x * radius + 1, dir.y * radius, 0})) - Vector2(at);
       const Vector2 uy{-ux.y, ux.x};
       StyledBox(Vector2(at), ux, uy, 2 * dot, 2 * dot, dot, spark, kPlain, 1, nullptr, clip);
     }
@@ -1261,6 +1268,14 @@ struct FrameRenderer::Impl {
     const Vector3 at = it.position;
     const Vector3 s0 = proj(at);
     if (!proj.Visible(s0.z)) return;
+    ++stats.worldItems;
+    // Far from the clip (most of a busy board's floating texts are below the screen), its size
+    // is not even worked out: DrawText's own test would leave it out at any size it can take.
+    const float bytes = static_cast<float>(r.text().size()), most = static_cast<float>(kMaxPx);
+    const float farX = bytes * most, farY = most * (3 + bytes);  // more breaks than bytes: none
+    if (s0.x + farX < static_cast<float>(clip.x0) || s0.x - farX > static_cast<float>(clip.x1) ||
+        s0.y + farY < static_cast<float>(clip.y0) || s0.y - farY > static_cast<float>(clip.y1))
+      return;
     const Vector3 s1 = proj(at + it.rotation * Vector3{0, std::fabs(it.scale.y), 0});
     const float perUnit = Vector2::Distance(Vector2(s0), Vector2(s1));
     const int px =
@@ -1273,7 +1288,6 @@ struct FrameRenderer::Impl {
     DrawText(r.text(), true, {s0.x, s0.y, 0, 0}, px, c, r.alignment, false, false, 1, clip);
     textFx = nullptr;
     textBold = false;
-    ++stats.worldItems;
   }
 
   // How far from its position a shape or sprite can reach, in world units (its outline, shadow
