@@ -958,6 +958,8 @@ struct FrameRenderer::Impl {
       }
     }
     groups = ignoreParents ? own : own * groups;
+    const auto& kids = t.children();
+    if (!draws && kids.empty()) return;  // (a collider, a marker: its placement is not needed)
     const Quaternion rot =
         rotation ? (*rotation * t.localRotation()).Normalized() : t.localRotation();
     scale = rotation ? Vector3::Scale(scale, t.localScale()) : t.localScale();
@@ -997,7 +999,6 @@ struct FrameRenderer::Impl {
         world.push_back({c, kind, go.layer(), order, groups, position, rot, scale});
       }
     }
-    const auto& kids = t.children();
     const std::size_t n = kids.size();
     for (std::size_t i = 0; i < std::min(n, kAheadObject); ++i) PrefetchObject(*kids[i]);
     for (std::size_t i = 0; i < std::min(n, kAheadList); ++i) PrefetchList(*kids[i]);
