@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -83,9 +84,12 @@ inline void OverRow(std::uint32_t* d, const std::uint32_t* s, int n) {
 #if defined(__SSE2__)
 // Two pixels' channels, each in a 16-bit lane, times their own factors k (0..255) over 255,
 // rounded as Div255 rounds.
+// ((w + (w >> 8)) >> 8 for w = v k + 128 is (w * 257) >> 16, the high half of one multiply: the
+// two differ only where w / 256 has a fraction that carries, and w + (w >> 8) is then already
+// below that multiple of 256.)
 inline __m128i Scale16(__m128i v, __m128i k) {
   v = _mm_add_epi16(_mm_mullo_epi16(v, k), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+  return _mm_mulhi_epu16(v, _mm_set1_epi16(257));
 }
 // Each pixel's alpha in the four lanes of its channels.
 inline __m128i Alpha16(__m128i v) {
@@ -1223,13 +1227,35 @@ static void RadialCore(const Paint& p, Vector2 inv, std::uint32_t* row, int x0, 
 
 namespace {
 
+// The steepest rise per run an edge is given: a piece of an edge nearer upright shares its area
+// between two cells off by less than a millionth of a pixel.
+constexpr float kSteepest = 1e6f;
+
 // Adds to `cells` the signed area a piece of edge covers in each cell of one pixel row: the piece
 // runs from x0 to x1 (cells count from 0; its order along the row does not matter) and spans a
 // height `d` of the row (negative for edges going down). Summed left to right, the cells give each
 // pixel's covered area. Pieces left of the row land on cell 0; right of it, they cover nothing.
-// [lo, hi] grows to the cells touched.
-void AddPiece(float* cells, int width, float x0, float x1, float d, int& lo, int& hi) {
-  if (x0 > x1) std::swap(x0, x1);
+// [lo, hi] grows to the cells touched. `rise` is the edge's |dy/dx| (at most kSteepest).
+void AddPiece(float* cells, int width, float xa, float xb, float d, float rise, int& lo, int& hi) {
+  float x0 = std::min(xa, xb), x1 = std::max(xa, xb);  // (no branch on the edge's way)
+  if (x0 >= 0 && x1 < static_cast<float>(width)) {
+    const float fx0 = FloorPos(x0), split = fx0 + 1;
+    if (x1 <= split + 1) {
+      // Within two cells, the most a steep edge crosses, and with no branch on whether it
+      // crosses into the second: the part right of the split (none if it stays in the first)
+      // rises `db`, the rest `da`, each adding what a piece within one cell adds.
+      const int i = static_cast<int>(fx0);
+      const float at = std::min(x1, split);
+      const float db = std::copysign(std::min(std::fabs(d), (x1 - at) * rise), d), da = d - db;
+      const float ma = 0.5f * (x0 + at) - fx0, mb = 0.5f * (at + x1) - split;
+      cells[i] += da * (1 - ma);
+      cells[i + 1] += da * ma + db * (1 - mb);
+      cells[i + 2] += db * mb;
+      lo = std::min(lo, i);
+      hi = std::max(hi, x1 > split ? i + 2 : i + 1);
+      return;
+    }
+  }
   if (x1 <= 0) {  // (cell 0 is touched: a row crossed only left of it is still drawn)
     cells[0] += d;
     lo = 0;
@@ -1278,6 +1304,231 @@ void AddPiece(float* cells, int width, float x0, float x1, float d, int& lo, int
   cells[i1] += d * am;
 }
 
+// The pieces one row cuts from the edges that reach it, four edges at a time: each edge's fields
+// (low y, high y, x at the low end, dx/dy, direction, rise) stand in `field[0..5]`, one array a
+// field, the edges in the order their pieces add to the cells. A piece within two cells inside
+// the row adds the very values AddPiece would (the same steps, lane by lane); others go to it.
+void AddRowPieces(float* cells, int width, const float* const field[6], int n, float top, int& lo,
+                  int& hi) {
+  const float bottom = top + 1;
+  for (int k = 0; k < n; k += 4) {
+    alignas(16) float xa[4], xb[4], d[4], v0[4], v1[4], v2[4];
+    alignas(16) std::int32_t at[4], up[4];
+    int fast = 0;
+#if defined(__SSE2__)
+    const __m128 one = _mm_set1_ps(1.0f), sign = _mm_set1_ps(-0.0f);
+    const __m128 e0 = _mm_load_ps(field[0] + k), e1 = _mm_load_ps(field[1] + k);
+    const __m128 e2 = _mm_load_ps(field[2] + k), e3 = _mm_load_ps(field[3] + k);
+    const __m128 ya = _mm_max_ps(e0, _mm_set1_ps(top)), yb = _mm_min_ps(e1, _mm_set1_ps(bottom));
+    const __m128 a = _mm_add_ps(e2, _mm_mul_ps(_mm_sub_ps(ya, e0), e3));
+    const __m128 b = _mm_add_ps(e2, _mm_mul_ps(_mm_sub_ps(yb, e0), e3));
+    const __m128 dd = _mm_mul_ps(_mm_sub_ps(yb, ya), _mm_load_ps(field[4] + k));
+    const __m128 x0 = _mm_min_ps(a, b), x1 = _mm_max_ps(a, b);
+    const __m128i i = _mm_cvttps_epi32(x0);
+    const __m128 fx0 = _mm_cvtepi32_ps(i), split = _mm_add_ps(fx0, one);
+    fast = _mm_movemask_ps(
+        _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x0, _mm_setzero_ps()),
+                              _mm_cmplt_ps(x1, _mm_set1_ps(static_cast<float>(width)))),
+                   _mm_cmple_ps(x1, _mm_add_ps(split, one))));
+    const __m128 m = _mm_min_ps(x1, split);
+    const __m128 db = _mm_or_ps(
+        _mm_and_ps(sign, dd), _mm_min_ps(_mm_andnot_ps(sign, dd),
+                                         _mm_mul_ps(_mm_sub_ps(x1, m), _mm_load_ps(field[5] + k))));
+    const __m128 da = _mm_sub_ps(dd, db);
+    const __m128 ma = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(x0, m)), fx0);
+    const __m128 mb = _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(0.5f), _mm_add_ps(m, x1)), split);
+    _mm_store_ps(v0, _mm_mul_ps(da, _mm_sub_ps(one, ma)));
+    _mm_store_ps(v1, _mm_add_ps(_mm_mul_ps(da, ma), _mm_mul_ps(db, _mm_sub_ps(one, mb))));
+    _mm_store_ps(v2, _mm_mul_ps(db, mb));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+    // the last cell touched: i + 2 where the piece crosses the split, i + 1 where not
+    _mm_store_si128(reinterpret_cast<__m128i*>(up),
+                    _mm_sub_epi32(_mm_add_epi32(i, _mm_set1_epi32(1)),
+                                  _mm_castps_si128(_mm_cmpgt_ps(x1, split))));
+    _mm_store_ps(xa, a);
+    _mm_store_ps(xb, b);
+    _mm_store_ps(d, dd);
+#else
+    for (int j = 0; j < 4 && k + j < n; ++j) {
+      const float e0 = field[0][k + j], e1 = field[1][k + j], e2 = field[2][k + j],
+                  e3 = field[3][k + j];
+      const float ya = e0 > top ? e0 : top, yb = e1 < bottom ? e1 : bottom;
+      xa[j] = e2 + (ya - e0) * e3, xb[j] = e2 + (yb - e0) * e3;
+      d[j] = (yb - ya) * field[4][k + j];
+      const float x0 = xa[j] < xb[j] ? xa[j] : xb[j], x1 = xa[j] > xb[j] ? xa[j] : xb[j];
+      if (!(x0 >= 0 && x1 < static_cast<float>(width))) continue;
+      const float fx0 = FloorPos(x0), split = fx0 + 1;
+      if (!(x1 <= split + 1)) continue;
+      fast |= 1 << j;
+      const float m = x1 < split ? x1 : split;
+      const float r = (x1 - m) * field[5][k + j], ad = std::fabs(d[j]);
+      const float db = std::copysign(ad < r ? ad : r, d[j]), da = d[j] - db;
+      const float ma = 0.5f * (x0 + m) - fx0, mb = 0.5f * (m + x1) - split;
+      v0[j] = da * (1 - ma), v1[j] = da * ma + db * (1 - mb), v2[j] = db * mb;
+      at[j] = static_cast<int>(fx0);
+      up[j] = x1 > split ? at[j] + 2 : at[j] + 1;
+    }
+#endif
+    for (int j = 0; j < 4 && k + j < n; ++j) {
+      if (fast >> j & 1) {
+        const int c = at[j];
+        cells[c] += v0[j];
+        cells[c + 1] += v1[j];
+        cells[c + 2] += v2[j];
+        lo = std::min(lo, c);
+        hi = std::max(hi, up[j]);
+      } else {
+        AddPiece(cells, width, xa[j], xb[j], d[j], field[5][k + j], lo, hi);
+      }
+    }
+  }
+}
+
+// A ramp polygon's row sums its cells four at a time from its first covered cell: in a group of
+// cells c0..c3 after the sum `carry` of those before, the pixels get c0, c1 + c0, (c2 + c1) + c0,
+// (c3 + c2) + (c1 + c0), each plus `carry`, as two shifts of a vector add them (and the last
+// goes on as the next carry). Where the groups start depends on the row's outline alone, so a
+// pixel's sum does not depend on where a tile begins. The row keeps a few cells of room either
+// side for the last group that goes past its end.
+constexpr int kCellPad = 4;
+
+}  // namespace
+
+void Scratch::Reserve(int width) {
+  cells.reserve(static_cast<std::size_t>(std::max(width, 0)) + 2 + 2 * kCellPad);
+  clear.reserve(static_cast<std::size_t>(std::max(width, 0)));
+}
+
+namespace {
+
+inline float GroupSum(const float* c, float carry) {
+  return ((c[3] + c[2]) + (c[1] + c[0])) + carry;
+}
+
+// One row of a polygon in a linear ramp, four pixels a step: the coverage summed from the cells,
+// and each pixel's colour on the ramp times its coverage, dithered as Quantise dithers, then
+// blended. (Coverage and colour are rounded once, together: a fully covered pixel gets the
+// ramp's colour as Quantise gives it.) t goes along the row in steps of four pixels from the
+// row's first covered pixel.
+struct RampRow {
+  Premul p0, d;  // the colour at t = 0, and what t = 1 adds to it
+  float fromX, dirX;
+  int x0;  // the screen x of cell 0
+#if defined(__SSE2__)
+  __m128 pr, pg, pb, pa, dr, dg, db, da;  // the same, in every lane
+#endif
+  RampRow(const Paint& p, Vector2 gdir, int screenX0)
+      : p0(p.color),
+        d{p.color2.r - p.color.r, p.color2.g - p.color.g, p.color2.b - p.color.b,
+          p.color2.a - p.color.a},
+        fromX(p.from.x),
+        dirX(gdir.x),
+        x0(screenX0) {
+#if defined(__SSE2__)
+    pr = _mm_set1_ps(p0.r), pg = _mm_set1_ps(p0.g), pb = _mm_set1_ps(p0.b), pa = _mm_set1_ps(p0.a);
+    dr = _mm_set1_ps(d.r), dg = _mm_set1_ps(d.g), db = _mm_set1_ps(d.b), da = _mm_set1_ps(d.a);
+#endif
+  }
+
+  // The pixels [from, to) of the row (cell indices), where nothing is covered left of `lo`; this
+  // pass may write the pixels [ownLo, ownHi) only. t is (px - fromX) * dirX + ty at a pixel
+  // centre px and `thr` holds the row's dither thresholds by screen x & 3. The cells read are
+  // left zero; returns where they end.
+  //
+  // A channel's value, (c0 + (c1 - c0) t) 255 k plus a threshold under one, stays inside 0..255
+  // for t and the coverage k inside 0..1: no clamp but theirs. Where k is 0 it is 0.
+  int Draw(float* cells, std::uint32_t* row, int lo, int from, int to, int ownLo, int ownHi,
+           float ty, const float* thr) const {
+    thr += (lo + x0) & 3;  // the thresholds of the pixels of a group
+    const float step = 4 * dirX;
+    float carry = 0;
+    float t[4];  // each lane's t, before the clamp
+    for (int j = 0; j < 4; ++j) t[j] = (static_cast<float>(lo + j + x0) + 0.5f - fromX) * dirX + ty;
+    int x = lo;
+    for (; x + 4 <= from; x += 4) {  // left of the tile: summed, not drawn
+      carry = GroupSum(cells + x, carry);
+      std::fill(cells + x, cells + x + 4, 0.0f);
+      for (float& v : t) v += step;
+    }
+    alignas(16) std::uint32_t src[4];
+    // Source-over of the group's pixels in [from, to) inside what this pass may write (a group
+    // that goes past it: only at the right end of what it may write, or where that does not
+    // start on the group).
+    auto blendSome = [&](int x) {
+      for (int i = std::max({x, from, ownLo}) - x, n = std::min({x + 4, to, ownHi}) - x; i < n; ++i)
+        row[x + i] = src[i] + ScalePacked(row[x + i], 255 - (src[i] >> 24));
+    };
+#if defined(__SSE2__)
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), k255 = _mm_set1_ps(255.0f),
+                 sign = _mm_set1_ps(-0.0f), step4 = _mm_set1_ps(step);
+    const __m128 th = _mm_loadu_ps(thr);
+    const __m128i first = _mm_set1_epi32(from - 1), end = _mm_set1_epi32(to),
+                  zero16 = _mm_setzero_si128();
+    __m128 acc = _mm_set1_ps(carry), tr = _mm_loadu_ps(t);
+    for (; x < to; x += 4) {
+      __m128 v = _mm_loadu_ps(cells + x);
+      _mm_storeu_ps(cells + x, zero);
+      v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 4)));
+      v = _mm_add_ps(v, _mm_castsi128_ps(_mm_slli_si128(_mm_castps_si128(v), 8)));
+      v = _mm_add_ps(v, acc);
+      acc = _mm_shuffle_ps(v, v, 0xFF);
+      // the coverage times 255, nothing outside [from, to)
+      __m128 k = _mm_mul_ps(_mm_min_ps(_mm_andnot_ps(sign, v), one), k255);
+      if (x < from || x + 4 > to) {
+        const __m128i lane = _mm_add_epi32(_mm_set1_epi32(x), _mm_setr_epi32(0, 1, 2, 3));
+        k = _mm_and_ps(k, _mm_castsi128_ps(_mm_and_si128(_mm_cmpgt_epi32(lane, first),
+                                                         _mm_cmplt_epi32(lane, end))));
+      }
+      const __m128 tc = _mm_min_ps(_mm_max_ps(tr, zero), one);
+      tr = _mm_add_ps(tr, step4);
+      auto channel = [&](__m128 p, __m128 dp) {
+        return _mm_add_ps(_mm_mul_ps(_mm_add_ps(p, _mm_mul_ps(dp, tc)), k), th);
+      };
+      const __m128 va = channel(pa, da);
+      const __m128i r = _mm_cvttps_epi32(_mm_min_ps(channel(pr, dr), va));
+      const __m128i g = _mm_cvttps_epi32(_mm_min_ps(channel(pg, dg), va));
+      const __m128i b = _mm_cvttps_epi32(_mm_min_ps(channel(pb, db), va));
+      const __m128i a = _mm_cvttps_epi32(va);
+      // two pixels to a vector of 16-bit lanes
+      const __m128i rg = _mm_packs_epi32(r, g), ba = _mm_packs_epi32(b, a);
+      const __m128i rb = _mm_unpacklo_epi16(rg, ba), ga = _mm_unpackhi_epi16(rg, ba);
+      const __m128i s01 = _mm_unpacklo_epi16(rb, ga), s23 = _mm_unpackhi_epi16(rb, ga);
+      if (x < ownLo || x + 4 > ownHi) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(src), _mm_packus_epi16(s01, s23));
+        blendSome(x);
+        continue;
+      }
+      __m128i* at = reinterpret_cast<__m128i*>(row + x);
+      const __m128i dv = _mm_loadu_si128(at);
+      _mm_storeu_si128(at, _mm_packus_epi16(Over16(_mm_unpacklo_epi8(dv, zero16), s01),
+                                            Over16(_mm_unpackhi_epi8(dv, zero16), s23)));
+    }
+#else
+    for (; x < to; x += 4) {
+      float* c = cells + x;
+      const float c01 = c[1] + c[0];
+      float sums[4] = {c[0] + carry, c01 + carry, ((c[2] + c[1]) + c[0]) + carry, 0};
+      carry = sums[3] = ((c[3] + c[2]) + c01) + carry;
+      std::fill(c, c + 4, 0.0f);
+      for (int j = 0; j < 4; ++j) {
+        const float f = std::fabs(sums[j]);  // (as the vector min and max take them)
+        const float k = x + j > from - 1 && x + j < to ? (f < 1 ? f : 1.0f) * 255.0f : 0.0f;
+        float tc = t[j] > 0 ? t[j] : 0.0f;
+        tc = tc < 1 ? tc : 1.0f;
+        t[j] += step;
+        auto channel = [&](float p, float dp) { return (p + dp * tc) * k + thr[j]; };
+        const float a = channel(p0.a, d.a);
+        auto q = [](float v) { return static_cast<std::uint32_t>(static_cast<int>(v)); };
+        src[j] = q(std::min(channel(p0.r, d.r), a)) | q(std::min(channel(p0.g, d.g), a)) << 8 |
+                 q(std::min(channel(p0.b, d.b), a)) << 16 | q(a) << 24;
+      }
+      blendSome(x);
+    }
+#endif
+    return x;
+  }
+};
+
 }  // namespace
 
 // ============================================================================================
@@ -1324,7 +1575,7 @@ void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
       RunOutline(cmd, c, out, scratch);
       break;
     case Command::kPolygon:
-      RunPolygon(cmd, c, out, scratch);
+      RunPolygon(cmd, c, band, out, scratch);
       break;
     case Command::kBox:
       RunBox(cmd, c, out);
@@ -1711,16 +1962,17 @@ void DrawList::RunOutline(const Command& cmd, const ClipRect& c, PixelBuffer& ou
   }
 }
 
-void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer& out,
-                          Scratch& scratch) const {
+void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, const ClipRect& band,
+                          PixelBuffer& out, Scratch& scratch) const {
   // Each row's coverage is summed from the left of the command's own bounds, whatever part of it
   // `tile` asks for, so that a pixel comes out the same wherever a tile begins; only the pixels
-  // of [wantLo, wantHi) (the tile's, counted from that left) are written.
+  // of [wantLo, wantHi) (the tile's, counted from that left) are written. (`band`: the pixels
+  // this pass may rewrite with the values they have, four at a time.)
   const ClipRect c{cmd.clip.x0, tile.y0, cmd.clip.x1, tile.y1};
   const int wantLo = tile.x0 - c.x0, wantHi = tile.x1 - c.x0;
   const int width = c.x1 - c.x0;
-  scratch.cells.resize(static_cast<std::size_t>(width) + 2);
-  float* cells = scratch.cells.data();
+  scratch.cells.resize(static_cast<std::size_t>(width) + 2 + 2 * kCellPad);
+  float* cells = scratch.cells.data() + kCellPad;
   const Vector2* pts = points_.data() + cmd.first;
   const Rgba8 col = Round8(cmd.color);
   const bool ramp = cmd.paint.kind == PaintKind::Linear;
@@ -1730,9 +1982,12 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
     const float l2 = d.x * d.x + d.y * d.y;
     gdir = l2 > 1e-12f ? d * (1 / l2) : Vector2{};
   }
-  // The edges that reach the rows drawn, lower end first, with their slopes: worked out once, not
-  // once a row (each holds its low y, its high y, the x at its low end, dx/dy and its direction).
-  scratch.edges.resize(static_cast<std::size_t>(cmd.count) * 5);
+  // The edges that reach the rows drawn, with their slopes: worked out once, not once a row (each
+  // holds its low y, its high y, the x at its low end, dx/dy, its direction and |dy/dx|).
+  // Behind them: room for the fields of the edges a row reaches (see AddRowPieces).
+  const int slots = (cmd.count + 3) & ~3;
+  scratch.edges.resize(static_cast<std::size_t>(cmd.count) * 6 +
+                       static_cast<std::size_t>(slots) * 6 + 4);
   float* edges = scratch.edges.data();
   int nEdges = 0;
   bool pastRight = false;
@@ -1745,31 +2000,57 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
       dir = -1;
     }
     if (b.y <= static_cast<float>(c.y0) || a.y >= static_cast<float>(c.y1) || a.y == b.y) continue;
-    float* e = edges + 5 * nEdges++;
+    float* e = edges + 6 * nEdges++;
     e[0] = a.y, e[1] = b.y, e[2] = a.x - static_cast<float>(c.x0), e[3] = (b.x - a.x) / (b.y - a.y);
     e[4] = dir;
+    e[5] = std::fabs(e[3]) > 1 / kSteepest ? 1 / std::fabs(e[3]) : kSteepest;
   }
+  // Each row visits only the edges that reach it: they join the active ones in the order of
+  // their low ends and leave past their high ends. The active ones stay in the outline's order,
+  // the order in which their pieces add to the cells.
+  scratch.edgeOrder.resize(static_cast<std::size_t>(nEdges) * 2);
+  int* order = scratch.edgeOrder.data();
+  int* active = order + nEdges;
+  for (int i = 0; i < nEdges; ++i) order[i] = i;
+  std::sort(order, order + nEdges, [edges](int a, int b) {
+    return edges[6 * a] < edges[6 * b] || (edges[6 * a] == edges[6 * b] && a < b);
+  });
+  // the active edges' fields, one array a field (16-byte aligned)
+  float* fieldRoom = edges + 6 * cmd.count;
+  fieldRoom += (4 - (reinterpret_cast<std::uintptr_t>(fieldRoom) / sizeof(float)) % 4) % 4;
+  float* field[6];
+  for (int f = 0; f < 6; ++f) field[f] = fieldRoom + f * slots;
+  const float* const* fields = field;
+  int next = 0, nActive = 0;
+  const RampRow rampRow(cmd.paint, gdir, c.x0);  // (unused by a polygon in one colour)
   // The cells stay zero between rows: each row clears what it touched.
-  std::fill(cells, cells + width + 2, 0.0f);
+  std::fill(scratch.cells.begin(), scratch.cells.end(), 0.0f);
   for (int y = c.y0; y < c.y1; ++y) {
     const float top = static_cast<float>(y), bottom = top + 1;
-    int lo = width + 2, hi = -1;
-    for (const float* e = edges; e < edges + 5 * nEdges; e += 5) {
-      if (e[1] <= top || e[0] >= bottom) continue;
-      const float ya = std::max(e[0], top), yb = std::min(e[1], bottom);
-      const float xa = e[2] + (ya - e[0]) * e[3], xb = e[2] + (yb - e[0]) * e[3];
-      AddPiece(cells, width, xa, xb, (yb - ya) * e[4], lo, hi);
+    for (; next < nEdges && edges[6 * order[next]] < bottom; ++next) {
+      int k = nActive++;
+      for (; k > 0 && active[k - 1] > order[next]; --k) {
+        active[k] = active[k - 1];
+        for (float* f : field) f[k] = f[k - 1];
+      }
+      active[k] = order[next];
+      for (int f = 0; f < 6; ++f) field[f][k] = edges[6 * order[next] + f];
     }
+    int kept = 0;
+    for (int k = 0; k < nActive; ++k) {
+      if (field[1][k] <= top) continue;  // past its high end: it leaves
+      if (kept != k) {
+        active[kept] = active[k];
+        for (float* f : field) f[kept] = f[k];
+      }
+      ++kept;
+    }
+    nActive = kept;
+    int lo = width + 2, hi = -1;
+    AddRowPieces(cells, width, fields, nActive, top, lo, hi);
     if (hi < lo) continue;
     hi = std::min(hi, width + 1);
     std::uint32_t* row = out.Row(y) + c.x0;
-    // Left of `lo` nothing is covered; right of `hi` the sum stays what it is there (the
-    // polygon goes on past the right of the clip, or it is zero).
-    float acc = 0;
-    auto coverage = [&](int x) {
-      acc += cells[x];  // (past `hi` the cells are zero)
-      return static_cast<int>(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
-    };
     if (ramp) {  // a ramp: every covered pixel its own colour
       // Past `hi` the coverage stays what it is there: to the clip's edge, or nothing.
       // (only a polygon that goes on past the right can leave anything there)
@@ -1777,113 +2058,15 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
       if (pastRight)
         for (int x = lo; x <= hi; ++x) rest += cells[x];
       const int end = std::min(std::fabs(rest) * 255.0f + 0.5f >= 1 ? width : hi + 1, width);
-      const float* thr = kThresholds[y & 3].data();
-      const Premul& p0 = cmd.paint.color;
-      const Premul d{cmd.paint.color2.r - p0.r, cmd.paint.color2.g - p0.g,
-                     cmd.paint.color2.b - p0.b, cmd.paint.color2.a - p0.a};
-      const float ty = (top + 0.5f - cmd.paint.from.y) * gdir.y;
-#if defined(__SSE2__)
-      // a pixel at a time, its four channels in the lanes of one vector: the float steps of the
-      // loop below, lane by lane, then the coverage and the blend in 16-bit lanes
-      const __m128 c0 = _mm_setr_ps(p0.r, p0.g, p0.b, p0.a), dc = _mm_setr_ps(d.r, d.g, d.b, d.a);
-      const __m128 k255 = _mm_set1_ps(255.0f), none = _mm_setzero_ps();
-      const __m128i zero = _mm_setzero_si128();
       const int from = std::max(lo, wantLo), to = std::min(end, wantHi);
-      for (int x = lo; x < from; ++x) coverage(x);
-      auto colour = [&](int x) {  // the pixel's four channels, clamped, as int32 lanes
-        const float px = static_cast<float>(x + c.x0) + 0.5f;
-        const float t = std::min(std::max((px - cmd.paint.from.x) * gdir.x + ty, 0.0f), 1.0f);
-        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_add_ps(c0, _mm_mul_ps(dc, _mm_set1_ps(t))), k255),
-                              _mm_set1_ps(thr[(x + c.x0) & 3]));
-        v = _mm_min_ps(v, _mm_shuffle_ps(v, v, 0xFF));
-        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, none), k255));
-      };
-      // four pixels a step: the same float steps with a channel of four pixels in each vector,
-      // then turned into pixels, two to a vector of 16-bit lanes, for the blend
-      const __m128 from4x = _mm_set1_ps(cmd.paint.from.x), dir4 = _mm_set1_ps(gdir.x),
-                   ty4 = _mm_set1_ps(ty), one = _mm_set1_ps(1.0f), halfPx = _mm_set1_ps(0.5f);
-      const __m128 pr = _mm_set1_ps(p0.r), pg = _mm_set1_ps(p0.g), pb = _mm_set1_ps(p0.b),
-                   pa = _mm_set1_ps(p0.a), dr = _mm_set1_ps(d.r), dg = _mm_set1_ps(d.g),
-                   db = _mm_set1_ps(d.b), da = _mm_set1_ps(d.a);
-      auto channel = [&](__m128 p, __m128 dp, __m128 t, __m128 th) {
-        return _mm_add_ps(_mm_mul_ps(_mm_add_ps(p, _mm_mul_ps(dp, t)), k255), th);
-      };
-      auto clamp255 = [&](__m128 v) {
-        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(v, none), k255));
-      };
-      int x = from;
-      for (; x + 3 < to; x += 4) {
-        const int k0 = coverage(x), k1 = coverage(x + 1), k2 = coverage(x + 2),
-                  k3 = coverage(x + 3);
-        if ((k0 | k1 | k2 | k3) == 0) continue;
-        const int sx = x + c.x0;
-        const __m128 px = _mm_add_ps(
-            _mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(sx), _mm_setr_epi32(0, 1, 2, 3))), halfPx);
-        const __m128 t = _mm_min_ps(
-            _mm_max_ps(_mm_add_ps(_mm_mul_ps(_mm_sub_ps(px, from4x), dir4), ty4), none), one);
-        const __m128 th = _mm_loadu_ps(thr + (sx & 3));
-        const __m128 va = channel(pa, da, t, th);
-        const __m128i r = clamp255(_mm_min_ps(channel(pr, dr, t, th), va));
-        const __m128i g = clamp255(_mm_min_ps(channel(pg, dg, t, th), va));
-        const __m128i b = clamp255(_mm_min_ps(channel(pb, db, t, th), va));
-        const __m128i al = clamp255(va);
-        const __m128i rg = _mm_packs_epi32(r, g), ba = _mm_packs_epi32(b, al);
-        const __m128i rb = _mm_unpacklo_epi16(rg, ba), ga = _mm_unpackhi_epi16(rg, ba);
-        const __m128i p01 = _mm_unpacklo_epi16(rb, ga), p23 = _mm_unpackhi_epi16(rb, ga);
-        auto lanes = [](int a, int b) {
-          return _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(a)),
-                                    _mm_set1_epi16(static_cast<short>(b)));
-        };
-        __m128i* at = reinterpret_cast<__m128i*>(row + x);
-        const __m128i dv = _mm_loadu_si128(at);
-        const __m128i lo = Over16(_mm_unpacklo_epi8(dv, zero), Scale16(p01, lanes(k0, k1)));
-        const __m128i hi = Over16(_mm_unpackhi_epi8(dv, zero), Scale16(p23, lanes(k2, k3)));
-        _mm_storeu_si128(at, _mm_packus_epi16(lo, hi));
-      }
-      for (; x + 1 < to; x += 2) {  // two pixels a step, one in each half of the lanes
-        const int k0 = coverage(x), k1 = coverage(x + 1);
-        if ((k0 | k1) == 0) continue;
-        const __m128i k = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(k0)),
-                                             _mm_set1_epi16(static_cast<short>(k1)));
-        const __m128i src = Scale16(_mm_packs_epi32(colour(x), colour(x + 1)), k);
-        __m128i* at = reinterpret_cast<__m128i*>(row + x);
-        const __m128i o = Over16(_mm_unpacklo_epi8(_mm_loadl_epi64(at), zero), src);
-        _mm_storel_epi64(at, _mm_packus_epi16(o, zero));
-      }
-      if (x < to) {
-        const int k = coverage(x);
-        const __m128i i32 = colour(x);
-        const __m128i src =
-            Scale16(_mm_packs_epi32(i32, i32), _mm_set1_epi16(static_cast<short>(k)));
-        const __m128i dst = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(row[x])), zero);
-        const __m128i o = Over16(dst, src);
-        row[x] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(o, o)));
-      }
-#else
-      std::uint32_t cov[kChunk], colours[kChunk];
-      for (int x = lo; x < end; x += kChunk) {
-        const int n = std::min(kChunk, end - x);
-        for (int i = 0; i < n; ++i) cov[i] = static_cast<std::uint32_t>(coverage(x + i));
-        const float* th = thr + ((x + c.x0) & 3);
-        for (int i = 0; i < n; ++i) {  // the colours, as Quantise gives them (see RadialPaint)
-          const float px = static_cast<float>(x + i + c.x0) + 0.5f;
-          const float t = std::min(std::max((px - cmd.paint.from.x) * gdir.x + ty, 0.0f), 1.0f);
-          const float a = (p0.a + d.a * t) * 255.0f + th[i];
-          const float r = std::min((p0.r + d.r * t) * 255.0f + th[i], a);
-          const float g = std::min((p0.g + d.g * t) * 255.0f + th[i], a);
-          const float b = std::min((p0.b + d.b * t) * 255.0f + th[i], a);
-          auto q = [](float v) {
-            return static_cast<std::uint32_t>(
-                static_cast<int>(std::min(std::max(v, 0.0f), 255.0f)));
-          };
-          colours[i] = q(r) | q(g) << 8 | q(b) << 16 | q(a) << 24;
-        }
-        // outside the tile: summed, not drawn
-        const int i0 = std::max(0, wantLo - x), i1 = std::min(n, wantHi - x);
-        if (i0 < i1) OverRowCovered(row + x + i0, colours + i0, cov + i0, i1 - i0);
-      }
-#endif
+      if (from < to)
+        lo = std::max(
+            lo, rampRow.Draw(cells, row, lo, from, to, band.x0 - c.x0, band.x1 - c.x0,
+                             (top + 0.5f - cmd.paint.from.y) * gdir.y, kThresholds[y & 3].data()));
     } else {
+      // Left of `lo` nothing is covered; right of `hi` the sum stays what it is there (the
+      // polygon goes on past the right of the clip, or it is zero).
+      float acc = 0;
       int runStart = lo, runCov = -1;
       auto flush = [&](int end) {
         const int start = std::max(runStart, wantLo);
@@ -1897,7 +2080,8 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, PixelBuffer&
       };
       const int last = std::min(width, hi + 1);
       for (int x = lo; x < last; ++x) {
-        const int cov = coverage(x);
+        acc += cells[x];  // (past `hi` the cells are zero)
+        const int cov = static_cast<int>(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
         if (cov != runCov) {
           flush(x);
           runStart = x;

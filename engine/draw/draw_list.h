@@ -104,10 +104,13 @@ enum HardEdge : std::uint8_t { kHardLeft = 1, kHardRight = 2, kHardBottom = 4, k
 
 // Per-thread working memory of Execute (a polygon's row of coverage, an outline's row).
 struct Scratch {
+  // Room for rows of `width` pixels: drawing into a picture that wide allocates nothing once warm.
+  void Reserve(int width);
   std::vector<float> cells;
   std::vector<float> clear;
-  std::vector<float> edges;  // a polygon's edges that are not level, set up once for its rows
-  PixelBuffer canvas;        // a large sprite's patch, drawn where it is drawn
+  std::vector<float> edges;    // a polygon's edges that are not level, set up once for its rows
+  std::vector<int> edgeOrder;  // those edges by their low ends, then the ones a row reaches
+  PixelBuffer canvas;          // a large sprite's patch, drawn where it is drawn
 };
 
 class DrawList {
@@ -173,8 +176,8 @@ class DrawList {
   [[gnu::noinline]] void RunGlyph(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
   [[gnu::noinline]] void RunOutline(const Command& cmd, const ClipRect& c, PixelBuffer& out,
                                     Scratch& scratch) const;
-  [[gnu::noinline]] void RunPolygon(const Command& cmd, const ClipRect& c, PixelBuffer& out,
-                                    Scratch& scratch) const;
+  [[gnu::noinline]] void RunPolygon(const Command& cmd, const ClipRect& c, const ClipRect& band,
+                                    PixelBuffer& out, Scratch& scratch) const;
   [[gnu::noinline]] void RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
   std::vector<Command> cmds_;
   std::vector<Vector2> points_;

@@ -1695,10 +1695,7 @@ struct FrameRenderer::Impl {
   static constexpr int kTileCols = 0;   // the whole width
   void Execute(PixelBuffer& buffer) {
     // a command's rows are never wider than the picture: room for the widest once
-    for (draw::Scratch& s : scratch) {
-      s.cells.reserve(static_cast<std::size_t>(buffer.width) + 2);
-      s.clear.reserve(static_cast<std::size_t>(buffer.width));
-    }
+    for (draw::Scratch& s : scratch) s.Reserve(buffer.width);
     const int tiles = list.Bin(buffer.width, buffer.height, kTileRows, kTileCols);
     // the patches of this frame's new stamps first (all of a world's layers when it comes in)
     if (const int jobs = list.PatchJobs(); jobs > 0 && pool) {

@@ -280,5 +280,62 @@ TEST(DrawListPolygons, CutByItsClipFillsToTheEdge) {
     }
 }
 
+// Trails (a strip of twelve points in a ramp that fades out) come out the same whatever tiles
+// draw them: tiles that start inside a trail at every place within the runs of pixels a row is
+// drawn in, a picture whose width is not a multiple of four, trails cut by its edges, a trail
+// leaning so far that its edges cross several pixels a row.
+TEST(DrawListPolygons, RampTrailsTheSameInAnyTiles) {
+  constexpr int w = 61, h = 45;
+  auto record = [](DrawList& list) {
+    const ClipRect all{0, 0, w, h};
+    // then eight over the right edge of the bottom row (the last in memory), each a little
+    // further right: a run of pixels drawn past the picture's end shows under the sanitizers
+    std::vector<Vector2> heads = {{20.3f, 5.2f}, {-2.6f, 12.7f}, {57.9f, 3.1f}, {33.4f, 30.6f}};
+    std::vector<float> leans = {0.3f, -0.2f, 0.45f, -1.6f};
+    for (int k = 0; k < 8; ++k) {
+      heads.push_back({52.6f + 0.93f * static_cast<float>(k), -4 - 0.3f * static_cast<float>(k)});
+      leans.push_back(0.1f);
+    }
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+      Vector2 pts[12];
+      for (int j = 0; j < 6; ++j) {
+        const float t = static_cast<float>(j) / 5;  // 0 newest .. 1 oldest
+        const Vector2 c{heads[i].x + leans[i] * 30 * t * t, heads[i].y + 30 * t};
+        const float half = 5.5f - 4.5f * t;
+        pts[j] = {c.x + half, c.y};
+        pts[11 - j] = {c.x - half, c.y};
+      }
+      const Color c0{0.2f, 0.5f, 1, 0.7f}, c1{0.9f, 0.3f, 0.6f, 0};
+      list.Polygon(pts, 12, c0, all, &c1, heads[i], {heads[i].x, heads[i].y + 30});
+    }
+  };
+  auto ground = [] {
+    PixelBuffer p;
+    p.Resize(w, h);
+    p.Fill(kGround);
+    return p;
+  };
+  DrawList list;
+  Scratch scratch;
+  record(list);
+  PixelBuffer whole = ground();
+  list.Execute(whole, 0, h, scratch);
+  // drawn, and fading along the first trail: opaque-ish at its head, nearly clear at its tail
+  auto blue = [&](int x, int y) { return ChannelB(whole.At(x, y)); };
+  EXPECT_GT(blue(20, 8), ChannelB(kGround) + 60);
+  EXPECT_GT(blue(20, 8), blue(23, 32) + 40);
+  const struct {
+    int cols, rows;
+  } tilings[] = {{1, 7}, {2, 3}, {3, 45}, {5, 1}, {6, 11}, {7, 4}, {9, 2}, {10, 5}, {0, 1}};
+  for (const auto& tiling : tilings) {
+    DrawList tiledList;
+    record(tiledList);
+    PixelBuffer tiled = ground();
+    for (int t = 0, n = tiledList.Bin(w, h, tiling.rows, tiling.cols); t < n; ++t)
+      tiledList.ExecuteTile(tiled, t, scratch);
+    EXPECT_EQ(tiled.pixels, whole.pixels) << tiling.cols << " x " << tiling.rows << " tiles";
+  }
+}
+
 }  // namespace
 }  // namespace engine::draw
