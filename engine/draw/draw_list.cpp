@@ -450,6 +450,9 @@ struct DrawList::StampKey {
 const std::size_t DrawList::StampKey::kBytes = offsetof(DrawList::StampKey, ix);
 
 struct DrawList::Stamp {
+  // the key's hash, before it: a slot of the table whose stamp has another is passed over
+  // without reading the key
+  std::uint64_t hash = 0;
   StampKey key;
   std::size_t offset = 0;  // into stampPixels_: h rows of a span word (x0 | x1 << 16) and w pixels
   int w = 0, h = 0;
@@ -583,8 +586,10 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
   if (!std::isfinite(det) || std::fabs(det) < 1e-9f) return;
   if (!std::isfinite(s.origin.x) || !std::isfinite(s.origin.y)) return;
   // made where it is kept (a command is some 250 bytes, and a frame records a thousand boxes),
-  // and taken back when it draws nothing
-  Command& c = cmds_.emplace_back();
+  // and taken back when it draws nothing; made a copy of one with every member at its default,
+  // which costs less than one value-initialised (cleared whole, then set member by member)
+  static const Command kNew{};
+  Command& c = cmds_.emplace_back(kNew);
   c.kind = Command::kBox;
   c.hard = s.radius > 0 ? 0 : s.hardEdges;
   const float inv = 1.0f / det;
@@ -633,17 +638,45 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
       std::memcpy(&v, &u, 4);
       return v;
     };
+#if defined(__SSE2__)
+    // the same, four values at a time: the box's sizes and its map, then the paint's two colours
+    // and its two points (four floats each, side by side)
+    auto near4 = [](const float* from, float* to) {
+      const __m128i u = _mm_castps_si128(_mm_loadu_ps(from));
+      const __m128i e = _mm_and_si128(u, _mm_set1_epi32(0x7F800000));
+      const __m128i keep = _mm_or_si128(_mm_cmpeq_epi32(e, _mm_setzero_si128()),
+                                        _mm_cmpeq_epi32(e, _mm_set1_epi32(0x7F800000)));
+      const __m128i odd = _mm_and_si128(_mm_srli_epi32(u, 10), _mm_set1_epi32(1));
+      const __m128i r = _mm_and_si128(_mm_add_epi32(u, _mm_add_epi32(_mm_set1_epi32(0x1FF), odd)),
+                                      _mm_set1_epi32(~0x3FF));
+      _mm_storeu_ps(
+          to, _mm_castsi128_ps(_mm_or_si128(_mm_and_si128(keep, u), _mm_andnot_si128(keep, r))));
+    };
+    static_assert(sizeof(Premul) == 4 * sizeof(float) && sizeof(Vector2) == 2 * sizeof(float));
+    static_assert(offsetof(Paint, to) == offsetof(Paint, from) + sizeof(Vector2));
+    float sizes[4] = {c.hx, c.hy, c.radius, c.lx.x};
+    near4(sizes, sizes);
+    c.hx = sizes[0];
+    c.hy = sizes[1];
+    c.radius = std::min(sizes[2], std::min(c.hx, c.hy));
+    c.lx.x = sizes[3];
+    c.ly.y = near(c.ly.y);
+    near4(&c.paint.color.r, &c.paint.color.r);
+    near4(&c.paint.color2.r, &c.paint.color2.r);
+    near4(&c.paint.from.x, &c.paint.from.x);
+#else
     c.hx = near(c.hx);
     c.hy = near(c.hy);
     c.radius = std::min(near(c.radius), std::min(c.hx, c.hy));
     c.lx.x = near(c.lx.x);
     c.ly.y = near(c.ly.y);
-    c.scale = std::sqrt(std::fabs(c.lx.x * c.ly.y));
-    c.margin = c.soft * 0.5f / c.scale;
     for (float* v : {&c.paint.color.r, &c.paint.color.g, &c.paint.color.b, &c.paint.color.a,
                      &c.paint.color2.r, &c.paint.color2.g, &c.paint.color2.b, &c.paint.color2.a,
                      &c.paint.from.x, &c.paint.from.y, &c.paint.to.x, &c.paint.to.y})
       *v = near(*v);
+#endif
+    c.scale = std::sqrt(std::fabs(c.lx.x * c.ly.y));
+    c.margin = c.soft * 0.5f / c.scale;
     const float halfX = (c.hx + c.margin) / std::fabs(c.lx.x),
                 halfY = (c.hy + c.margin) / std::fabs(c.ly.y);
     const bool small = halfX <= kStampHalf && halfY <= kStampHalf;
@@ -737,7 +770,8 @@ void DrawList::Glyph(const GlyphBitmap& g, int left, int top, Color color, const
   const ClipRect bounds =
       ClipRect{left, top - g.height + 1, left + g.width, top + 1}.Intersect(clip);
   if (bounds.Empty()) return;
-  Command& c = cmds_.emplace_back();  // made in place, as a box is
+  static const Command kNew{};
+  Command& c = cmds_.emplace_back(kNew);  // made in place, as a box is
   c.kind = Command::kGlyph;
   c.clip = bounds;
   c.glyph = &g;
@@ -2354,11 +2388,12 @@ DrawList::Command DrawList::PatchBox(const Command& cmd, const StampKey& key, in
 // picture.
 ClipRect DrawList::StampFor(const StampKey& key, Command& cmd, bool keep) {
   if (stampTable_.empty()) IndexStamps();
-  std::size_t mask = stampTable_.size() - 1, slot = static_cast<std::size_t>(key.Hash()) & mask;
+  const std::uint64_t hash = key.Hash();
+  std::size_t mask = stampTable_.size() - 1, slot = static_cast<std::size_t>(hash) & mask;
   int found = -1;
   for (; stampTable_[slot] >= 0; slot = (slot + 1) & mask) {
     Stamp& e = stamps_[static_cast<std::size_t>(stampTable_[slot])];
-    if (e.key == key) {
+    if (e.hash == hash && e.key == key) {
       e.used = stampFrame_;
       found = stampTable_[slot];
       break;
@@ -2376,6 +2411,7 @@ ClipRect DrawList::StampFor(const StampKey& key, Command& cmd, bool keep) {
   }
   if (found < 0) {
     Stamp e;
+    e.hash = hash;
     e.key = key;
     e.used = stampFrame_;
     e.px = at.px;
@@ -2483,7 +2519,7 @@ void DrawList::IndexStamps() {
   while (size < stamps_.size() * 2 + 2) size *= 2;
   stampTable_.assign(size, -1);
   for (std::size_t i = 0; i < stamps_.size(); ++i) {
-    std::size_t slot = static_cast<std::size_t>(stamps_[i].key.Hash()) & (size - 1);
+    std::size_t slot = static_cast<std::size_t>(stamps_[i].hash) & (size - 1);
     while (stampTable_[slot] >= 0) slot = (slot + 1) & (size - 1);
     stampTable_[slot] = static_cast<std::int32_t>(i);
   }

@@ -10,6 +10,7 @@
 #include "engine/draw/frame_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -957,6 +958,8 @@ struct FrameRenderer::Impl {
       }
     }
     groups = ignoreParents ? own : own * groups;
+    const auto& kids = t.children();
+    if (!draws && kids.empty()) return;  // (a collider, a marker: its placement is not needed)
     const Quaternion rot =
         rotation ? (*rotation * t.localRotation()).Normalized() : t.localRotation();
     scale = rotation ? Vector3::Scale(scale, t.localScale()) : t.localScale();
@@ -996,7 +999,6 @@ struct FrameRenderer::Impl {
         world.push_back({c, kind, go.layer(), order, groups, position, rot, scale});
       }
     }
-    const auto& kids = t.children();
     const std::size_t n = kids.size();
     for (std::size_t i = 0; i < std::min(n, kAheadObject); ++i) PrefetchObject(*kids[i]);
     for (std::size_t i = 0; i < std::min(n, kAheadList); ++i) PrefetchList(*kids[i]);
@@ -1014,19 +1016,31 @@ struct FrameRenderer::Impl {
   static constexpr std::size_t kAheadObject = 6, kAheadList = 3;
   static void Prefetch(const void* p) { __builtin_prefetch(p); }
   static void PrefetchObject(const Transform& t) {
-    // the Transform sits inside its GameObject, between the flags and the component list
+    // The Transform sits inside its GameObject, between the flags and the component list: the
+    // lines from a little before it to a little past its end, asked for at most 60 bytes apart
+    // so that no line between is missed.
     const char* at = reinterpret_cast<const char*>(&t);
-    Prefetch(at - 16);
-    Prefetch(at + 48);
-    Prefetch(at + 112);
+    for (std::ptrdiff_t k = -16; k < static_cast<std::ptrdiff_t>(sizeof(Transform)) + 40; k += 60)
+      Prefetch(at + k);
   }
   static void PrefetchList(const Transform& t) {
     Prefetch(t.gameObject().components().data());
     Prefetch(t.children().data());
   }
   static void PrefetchComponents(const Transform& t) {
-    for (const auto& c : t.gameObject().components()) Prefetch(c.get());
+    for (const auto& c : t.gameObject().components()) PrefetchComponent(c.get());
   }
+  // a renderer's flags and sorting order are read here, its shape and style when drawn: up to
+  // two lines past its start
+  static void PrefetchComponent(const Component* c) {
+    const char* at = reinterpret_cast<const char*>(c);
+    Prefetch(at);
+    Prefetch(at + 64);
+    Prefetch(at + 128);
+  }
+  // The renderers of a frame are met again when culled and when drawn, long after the walk
+  // brought them in: asked for this many ahead.
+  static constexpr std::size_t kAheadItem = 4;
 
   // Local outline of a stand-in shape in object units (before scale).
   void ShapeOutline(const MeshRenderer& m, Vector2* buf, int& n) {
@@ -1229,13 +1243,19 @@ struct FrameRenderer::Impl {
     Color spark = p.startColor;
     spark.a *= 1 - t * t;
     static const ShapeStyle kPlain;
-    for (int k = 0; k < 8; ++k) {
-      const float a = static_cast<float>(k) * (6.2831853f / 8);
-      const Vector3 at = proj(centre + Vector3{std::cos(a) * radius, std::sin(a) * radius, 0});
+    static const auto kDirs = [] {  // the eight sparks' directions, worked out once
+      std::array<Vector2, 8> d;
+      for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * (6.2831853f / 8);
+        d[static_cast<std::size_t>(k)] = {std::cos(a), std::sin(a)};
+      }
+      return d;
+    }();
+    for (const Vector2 dir : kDirs) {
+      const Vector3 at = proj(centre + Vector3{dir.x * radius, dir.y * radius, 0});
       if (!proj.Visible(at.z)) continue;
       const Vector2 ux =
-          Vector2(proj(centre + Vector3{std::cos(a) * radius + 1, std::sin(a) * radius, 0})) -
-          Vector2(at);
+          Vector2(proj(centre + Vector3{dir.x * radius + 1, dir.y * radius, 0})) - Vector2(at);
       const Vector2 uy{-ux.y, ux.x};
       StyledBox(Vector2(at), ux, uy, 2 * dot, 2 * dot, dot, spark, kPlain, 1, nullptr, clip);
     }
@@ -1249,6 +1269,14 @@ struct FrameRenderer::Impl {
     const Vector3 at = it.position;
     const Vector3 s0 = proj(at);
     if (!proj.Visible(s0.z)) return;
+    ++stats.worldItems;
+    // Far from the clip (most of a busy board's floating texts are below the screen), its size
+    // is not even worked out: DrawText's own test would leave it out at any size it can take.
+    const float bytes = static_cast<float>(r.text().size()), most = static_cast<float>(kMaxPx);
+    const float farX = bytes * most, farY = most * (3 + bytes);  // more breaks than bytes: none
+    if (s0.x + farX < static_cast<float>(clip.x0) || s0.x - farX > static_cast<float>(clip.x1) ||
+        s0.y + farY < static_cast<float>(clip.y0) || s0.y - farY > static_cast<float>(clip.y1))
+      return;
     const Vector3 s1 = proj(at + it.rotation * Vector3{0, std::fabs(it.scale.y), 0});
     const float perUnit = Vector2::Distance(Vector2(s0), Vector2(s1));
     const int px =
@@ -1261,7 +1289,6 @@ struct FrameRenderer::Impl {
     DrawText(r.text(), true, {s0.x, s0.y, 0, 0}, px, c, r.alignment, false, false, 1, clip);
     textFx = nullptr;
     textBold = false;
-    ++stats.worldItems;
   }
 
   // How far from its position a shape or sprite can reach, in world units (its outline, shadow
@@ -1394,6 +1421,7 @@ struct FrameRenderer::Impl {
     for (std::size_t i = 0; i < world.size(); ++i) {
       const Item& it = world[i];
       if (!cam.DrawsLayer(it.layer)) continue;
+      if (i + kAheadItem < world.size()) PrefetchComponent(world[i + kAheadItem].component);
       const Vector3 at = proj(it.position);
       if (perUnit > 0 && std::isfinite(perUnit)) {
         if (const float reach = ReachOf(it); reach >= 0) {
@@ -1406,8 +1434,10 @@ struct FrameRenderer::Impl {
       sorted.push_back({it.order, at.z, static_cast<std::uint32_t>(i)});
     }
     SortItems();
-    for (const SortKey& key : sorted) {
-      const Item& it = world[key.index];
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      const Item& it = world[sorted[i].index];
+      if (i + kAheadItem < sorted.size())
+        PrefetchComponent(world[sorted[i + kAheadItem].index].component);
       switch (it.kind) {
         case kMesh:
           DrawMesh(*static_cast<MeshRenderer*>(it.component), it, proj, clip);
