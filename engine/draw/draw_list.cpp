@@ -101,34 +101,6 @@ inline __m128i Over16(__m128i d, __m128i s) {
 }
 #endif
 
-// Source-over of premultiplied colours each scaled by a coverage of 0..255 first (the values of
-// ScalePacked then OverPacked, pixel by pixel).
-inline void OverRowCovered(std::uint32_t* d, const std::uint32_t* s, const std::uint32_t* cov,
-                           int n) {
-  int i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 4 <= n; i += 4) {
-    const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i cv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cov + i));
-    __m128i* dp = reinterpret_cast<__m128i*>(d + i);
-    const __m128i dv = _mm_loadu_si128(dp);
-    // each pixel's coverage in its four lanes
-    const __m128i klo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi32(cv, cv), 0), 0);
-    const __m128i khi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpackhi_epi32(cv, cv), 0), 0);
-    const __m128i lo =
-        Over16(_mm_unpacklo_epi8(dv, zero), Scale16(_mm_unpacklo_epi8(sv, zero), klo));
-    const __m128i hi =
-        Over16(_mm_unpackhi_epi8(dv, zero), Scale16(_mm_unpackhi_epi8(sv, zero), khi));
-    _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
-  }
-#endif
-  for (; i < n; ++i) {
-    const std::uint32_t src = ScalePacked(s[i], cov[i]);
-    d[i] = src + ScalePacked(d[i], 255 - (src >> 24));
-  }
-}
-
 // One premultiplied colour through a run of coverage values (0..255) onto the picture: each
 // pixel gets OverPacked(d, ScalePacked(colour, coverage)), four pixels at a time where the
 // processor has 16-bit vector lanes (the same Div255 roundings, so the very same values).
