@@ -1369,7 +1369,19 @@ void AddRowPieces(float* cells, int width, const float* const field[6], int n, f
       up[j] = x1 > split ? at[j] + 2 : at[j] + 1;
     }
 #endif
-    for (int j = 0; j < 4 && k + j < n; ++j) {
+    const int lanes = std::min(4, n - k), all = (1 << lanes) - 1;
+    if ((fast & all) == all) {  // (the pieces of steep edges: all of them, as a rule)
+      for (int j = 0; j < lanes; ++j) {
+        const int c = at[j];
+        cells[c] += v0[j];
+        cells[c + 1] += v1[j];
+        cells[c + 2] += v2[j];
+        lo = std::min(lo, c);
+        hi = std::max(hi, up[j]);
+      }
+      continue;
+    }
+    for (int j = 0; j < lanes; ++j) {
       if (fast >> j & 1) {
         const int c = at[j];
         cells[c] += v0[j];
@@ -2054,10 +2066,12 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, const ClipRe
     if (ramp) {  // a ramp: every covered pixel its own colour
       // Past `hi` the coverage stays what it is there: to the clip's edge, or nothing.
       // (only a polygon that goes on past the right can leave anything there)
-      float rest = 0;
-      if (pastRight)
+      int end = std::min(hi + 1, width);
+      if (pastRight) {
+        float rest = 0;
         for (int x = lo; x <= hi; ++x) rest += cells[x];
-      const int end = std::min(std::fabs(rest) * 255.0f + 0.5f >= 1 ? width : hi + 1, width);
+        if (std::fabs(rest) * 255.0f + 0.5f >= 1) end = width;
+      }
       const int from = std::max(lo, wantLo), to = std::min(end, wantHi);
       if (from < to)
         lo = std::max(
