@@ -2064,9 +2064,9 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, const ClipRe
     hi = std::min(hi, width + 1);
     std::uint32_t* row = out.Row(y) + c.x0;
     if (ramp) {  // a ramp: every covered pixel its own colour
-      // Past `hi` the coverage stays what it is there: to the clip's edge, or nothing.
-      // (only a polygon that goes on past the right can leave anything there)
-      int end = std::min(hi + 1, width);
+      // From `hi` on the coverage stays what it is there (the sum of the row): to the clip's
+      // edge, or nothing. (only a polygon that goes on past the right can leave anything there)
+      int end = std::min(hi, width);
       if (pastRight) {
         float rest = 0;
         for (int x = lo; x <= hi; ++x) rest += cells[x];
