@@ -2086,7 +2086,8 @@ void DrawList::RunPolygon(const Command& cmd, const ClipRect& tile, const ClipRe
   }
 }
 
-void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) const {
+void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out, int dx,
+                      int dy) const {
   BoxRaster br{cmd.hx, cmd.hy, cmd.radius, cmd.soft, cmd.scale, cmd.hard, &cmd.paint};
   const Paint& p = cmd.paint;
   if (p.kind == PaintKind::Texture) {
@@ -2181,7 +2182,7 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
         ib = ia;
       if (ib - ia < 8) ia = ib = xb;  // too short to be worth a pass of its own
       const float bu = cmd.l0.x + py * cmd.ly.x, bv = cmd.l0.y + py * cmd.ly.y;
-      std::uint32_t* row = out.Row(y);
+      std::uint32_t* row = out.Row(y + dy) + dx;
       kernel.Row(row, xa, ia, bu, bv, cmd.lx, y);
       kernel.Row(row, ib, xb, bu, bv, cmd.lx, y);
       if (ia >= ib) continue;
@@ -2266,7 +2267,7 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) c
     }
     if (xa >= xb) continue;
     if (ib <= ia) ia = ib = xb;
-    std::uint32_t* row = out.Row(y);
+    std::uint32_t* row = out.Row(y + dy) + dx;
     // the edge ring: coverage from the distance
     auto edge = [&](int x) {
       const Vector2 l = at(x);
@@ -2449,19 +2450,15 @@ void DrawList::DrawPatches(Scratch& scratch) const {
 // A large box not kept as a stamp: the part of its patch that `c` shows, drawn into the band's
 // own canvas, then blended as its stamp would be.
 void DrawList::RunLooseStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out,
-                             Scratch& scratch) const {
+                             Scratch&) const {
   const StampKey& key = looseKeys_[static_cast<std::size_t>(cmd.stampKey)];
   const PatchPlace at = PlaceIn(key.values[23], key.values[24]);
+  // the box as it stands in its patch, drawn straight over the picture where the patch lies:
+  // the very pixels its patch would blend (a box drawn over clear and blended gives what it
+  // gives drawn over the picture)
   const Command box = PatchBox(cmd, key, at.px, at.py);
   const ClipRect part{c.x0 - cmd.sx, c.y0 - cmd.sy, c.x1 - cmd.sx, c.y1 - cmd.sy};
-  PixelBuffer& canvas = scratch.canvas;
-  if (canvas.width < at.w || canvas.height < at.h)
-    canvas.Resize(std::max(canvas.width, at.w), std::max(canvas.height, at.h));
-  for (int y = part.y0; y < part.y1; ++y)
-    std::fill(canvas.Row(y) + part.x0, canvas.Row(y) + part.x1, 0u);
-  RunBox(box, part, canvas);
-  for (int y = c.y0; y < c.y1; ++y)
-    OverRow(out.Row(y) + c.x0, canvas.Row(y - cmd.sy) + part.x0, c.x1 - c.x0);
+  RunBox(box, part, out, cmd.sx, cmd.sy);
 }
 
 // When the frame starts: past the budget, the patches not asked for in the frame before go.

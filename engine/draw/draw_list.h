@@ -178,7 +178,10 @@ class DrawList {
                                     Scratch& scratch) const;
   [[gnu::noinline]] void RunPolygon(const Command& cmd, const ClipRect& c, const ClipRect& band,
                                     PixelBuffer& out, Scratch& scratch) const;
-  [[gnu::noinline]] void RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
+  // RunBox draws the box's pixel (x, y) at the picture's (x + dx, y + dy), `c` in the box's own
+  // pixels (a stamp's box stands in its patch).
+  [[gnu::noinline]] void RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out, int dx = 0,
+                                int dy = 0) const;
   std::vector<Command> cmds_;
   std::vector<Vector2> points_;
   std::vector<std::vector<std::uint32_t>> bins_;  // per tile, the commands it draws, in order
