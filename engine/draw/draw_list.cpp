@@ -350,7 +350,7 @@ constexpr int kKeptBoxArea = 256;         // pixels: smaller boxes cost little t
 // A stamped box reaches at most this far from its centre (pixels): its patch is under 64 x 64.
 constexpr float kStampHalf = 28.5f;
 constexpr int kPatchRows = 32;   // rows of a new patch drawn by one job
-constexpr int kLooseStamp = -2;  // a stamp not kept: drawn through a patch where it is drawn
+constexpr int kLooseStamp = -2;  // a stamp not kept: drawn as its box, standing in its patch
 constexpr float kLargeStampHalf = 1100.0f;  // pixels: a sprite a little wider than 2K
 // Patches kept: past these, those not asked for in the frame before are dropped when the next
 // frame starts.
@@ -534,10 +534,18 @@ ClipRect BoundsOf(const Vector2* p, int n, float pad) {
   return {lo(x0 - pad), lo(y0 - pad), hi(x1 + pad), hi(y1 + pad)};
 }
 
-}  // namespace
-
-namespace {
 bool InKeySet(std::vector<std::uint64_t>& set, std::uint64_t key, bool add);
+
+// Where a stamp's box stands in its patch, and the patch's size: two pixels round the box's reach
+// (its fade and the bounds' rounding).
+struct PatchPlace {
+  int px, py, w, h;
+};
+PatchPlace PlaceIn(float halfX, float halfY) {
+  const int px = static_cast<int>(std::ceil(halfX)) + 2,
+            py = static_cast<int>(std::ceil(halfY)) + 2;
+  return {px, py, 2 * px + 1, 2 * py + 1};
+}
 }  // namespace
 
 void DrawList::Fill(const ClipRect& clip, std::uint32_t value) {
@@ -697,24 +705,23 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
   }
   if (stamp) {
     // A large sprite seen for the first time (one that grows or shrinks changes every frame) is
-    // drawn through a patch of the band's own, as its stamp would be drawn, and kept as a stamp
-    // only when it is asked for again.
+    // drawn as its box, standing where its patch would, and kept as a stamp only when it is
+    // asked for again.
     bool keep = true;
+    std::size_t area = 0;  // a large sprite's patch, in pixels
     if (large) {
       // (a world coming in brings a dozen layers at once: their patches are made over a few
       // frames, so that no frame draws much more than its share; the found ones cost nothing)
       const std::uint64_t h = key.Hash();
-      const std::size_t area = static_cast<std::size_t>(2 * std::ceil(key.values[23]) + 5) *
-                               static_cast<std::size_t>(2 * std::ceil(key.values[24]) + 5);
+      const PatchPlace at = PlaceIn(key.values[23], key.values[24]);
+      area = static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h);
       keep = InKeySet(largeLast_, h, false) &&
              (largeMade_ == 0 || largeMade_ + area <= largeShare_);  // one, however large
       if (largeAsked_ < largeSeen_.size() / 2 && !InKeySet(largeSeen_, h, true)) ++largeAsked_;
     }
     const std::size_t made = stamps_.size();
     const ClipRect patch = StampFor(key, c, keep);
-    if (large && stamps_.size() > made)
-      largeMade_ += static_cast<std::size_t>(patch.x1 - patch.x0) *
-                    static_cast<std::size_t>(patch.y1 - patch.y0);
+    if (large && stamps_.size() > made) largeMade_ += area;
     c.clip = patch.Intersect(clip);
     if (c.clip.Empty()) cmds_.pop_back();
   }
@@ -1342,28 +1349,23 @@ void AddRowPieces(float* cells, int width, const float* const field[6], int n, f
     }
 #endif
     const int lanes = std::min(4, n - k), all = (1 << lanes) - 1;
+    auto addWithinTwo = [&](int j) {
+      const int c = at[j];
+      cells[c] += v0[j];
+      cells[c + 1] += v1[j];
+      cells[c + 2] += v2[j];
+      lo = std::min(lo, c);
+      hi = std::max(hi, up[j]);
+    };
     if ((fast & all) == all) {  // (the pieces of steep edges: all of them, as a rule)
-      for (int j = 0; j < lanes; ++j) {
-        const int c = at[j];
-        cells[c] += v0[j];
-        cells[c + 1] += v1[j];
-        cells[c + 2] += v2[j];
-        lo = std::min(lo, c);
-        hi = std::max(hi, up[j]);
-      }
+      for (int j = 0; j < lanes; ++j) addWithinTwo(j);
       continue;
     }
     for (int j = 0; j < lanes; ++j) {
-      if (fast >> j & 1) {
-        const int c = at[j];
-        cells[c] += v0[j];
-        cells[c + 1] += v1[j];
-        cells[c + 2] += v2[j];
-        lo = std::min(lo, c);
-        hi = std::max(hi, up[j]);
-      } else {
+      if (fast >> j & 1)
+        addWithinTwo(j);
+      else
         AddPiece(cells, width, xa[j], xb[j], d[j], field[5][k + j], lo, hi);
-      }
     }
   }
 }
@@ -1545,7 +1547,7 @@ void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
     return;
   }
   if (cmd.stamp == kLooseStamp) {
-    RunLooseStamp(cmd, c, out, scratch);
+    RunLooseStamp(cmd, c, out);
     return;
   }
   switch (cmd.kind) {
@@ -2326,21 +2328,6 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out, i
 // Stamps
 // ============================================================================================
 
-namespace {
-
-// Where a stamp's box stands in its patch, and the patch's size: two pixels round the box's reach
-// (its fade and the bounds' rounding).
-struct PatchPlace {
-  int px, py, w, h;
-};
-PatchPlace PlaceIn(float halfX, float halfY) {
-  const int px = static_cast<int>(std::ceil(halfX)) + 2,
-            py = static_cast<int>(std::ceil(halfY)) + 2;
-  return {px, py, 2 * px + 1, 2 * py + 1};
-}
-
-}  // namespace
-
 // The box `cmd` as it is drawn into its patch: standing at (px, py) plus its place within the
 // pixel.
 DrawList::Command DrawList::PatchBox(const Command& cmd, const StampKey& key, int px, int py) {
@@ -2447,10 +2434,8 @@ void DrawList::DrawPatches(Scratch& scratch) const {
   PatchesDrawn();
 }
 
-// A large box not kept as a stamp: the part of its patch that `c` shows, drawn into the band's
-// own canvas, then blended as its stamp would be.
-void DrawList::RunLooseStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out,
-                             Scratch&) const {
+// A large box not kept as a stamp: the part of its patch that `c` shows.
+void DrawList::RunLooseStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out) const {
   const StampKey& key = looseKeys_[static_cast<std::size_t>(cmd.stampKey)];
   const PatchPlace at = PlaceIn(key.values[23], key.values[24]);
   // the box as it stands in its patch, drawn straight over the picture where the patch lies:

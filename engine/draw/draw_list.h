@@ -110,7 +110,7 @@ struct Scratch {
   std::vector<float> clear;
   std::vector<float> edges;    // a polygon's edges that are not level, set up once for its rows
   std::vector<int> edgeOrder;  // those edges by their low ends, then the ones a row reaches
-  PixelBuffer canvas;          // a large sprite's patch, drawn where it is drawn
+  PixelBuffer canvas;          // rows of a new stamp's patch, drawn over clear
 };
 
 class DrawList {
@@ -235,16 +235,16 @@ class DrawList {
   ClipRect StampFor(const StampKey& key, Command& cmd, bool keep);
   static Command PatchBox(const Command& cmd, const StampKey& key, int px, int py);
   // Large sprites: the keys of those drawn this frame and the frame before (hash sets); only
-  // one seen the frame before is kept as a stamp, others are drawn through a patch of the
-  // band's (looseKeys_ holds their keys this frame).
+  // one seen the frame before is kept as a stamp, others are drawn as their box where their
+  // patch would stand (looseKeys_ holds their keys this frame).
   std::vector<std::uint64_t> largeSeen_, largeLast_;
   std::size_t largeAsked_ = 0;
   std::size_t largeMade_ = 0;               // pixels of large patches made this frame
   std::size_t largeShare_ = 540 * 960 / 8;  // and what a frame may make
   std::vector<StampKey> looseKeys_;
   void DrawPatches(Scratch& scratch) const;
-  [[gnu::noinline]] void RunLooseStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out,
-                                       Scratch& scratch) const;
+  [[gnu::noinline]] void RunLooseStamp(const Command& cmd, const ClipRect& c,
+                                       PixelBuffer& out) const;
   void TrimStamps();
   void IndexStamps();
   [[gnu::noinline]] void RunStamp(const Command& cmd, const ClipRect& c, PixelBuffer& out) const;
