@@ -63,6 +63,23 @@ constexpr double kEarlyFrameSlack = 0.001;
 // While writes keep failing, one error line per this many attempts (about once a second).
 constexpr std::uint64_t kFailureLogEvery = 60;
 
+// A frame's commit may meet the write lock held for a moment by the store's own checkpoint
+// helper: a connection that reads the journal's header while a commit rewrites it takes that
+// lock to read it again. The frame then tries again a few times, about 2 ms in all, instead of
+// leaving its changes for the next frame; anything holding the lock longer still fails the
+// frame at once after that.
+int RetryBriefly(void*, int tries) {
+  constexpr int kYields = 8, kSleeps = 16;
+  if (tries < kYields) {
+    std::this_thread::yield();
+  } else if (tries < kYields + kSleeps) {
+    std::this_thread::sleep_for(std::chrono::microseconds(125));
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
 // ============================================================================================
 // [SECTION] Memory
 // ============================================================================================
@@ -1581,7 +1598,7 @@ bool Store::Open(const StoreDef& def) {
     m.def = StoreDef{};
     return false;
   }
-  sqlite3_busy_timeout(m.db, 0);
+  sqlite3_busy_handler(m.db, RetryBriefly, nullptr);
   m.lastAttempt = -std::numeric_limits<double>::infinity();
   m.commits = m.failures = m.failStreak = 0;
   m.commitsAtBackup = 0;

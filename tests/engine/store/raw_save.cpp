@@ -79,6 +79,19 @@ bool ExecRaw(const std::filesystem::path& save, const std::string& sql, std::str
   return rc == SQLITE_OK;
 }
 
+HeldWriteLock::HeldWriteLock(const std::filesystem::path& save) {
+  if (sqlite3_open_v2(save.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+}
+
+void HeldWriteLock::Release() {
+  if (held_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  held_ = false;
+  sqlite3_close(db_);
+  db_ = nullptr;
+}
+
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out << bytes;

@@ -200,7 +200,10 @@ void ExpectWholeFrame(const Store& s, int f) {
 }
 
 // The child: one frame after another, each committed by EndFrame (its clock says 1/60 s passed),
-// each reported through the pipe once committed. It never ends by itself before being killed.
+// each reported through the pipe once committed. A frame whose commit met a lock held a moment
+// too long (a loaded machine can stop the checkpoint helper holding it) goes unreported, and the
+// next frame writes it; a commit failing frame after frame ends the child. It never ends by
+// itself before being killed otherwise.
 [[noreturn]] void RunChildGame(const std::filesystem::path& path, int reportFd) {
   Debug::SetEchoToStderr(false);
   double now = 0;
@@ -209,11 +212,16 @@ void ExpectWholeFrame(const Store& s, int f) {
   def.clock = [&now] { return now; };
   Store s;
   if (!s.Open(def)) _exit(2);
+  int unwritten = 0;
   for (int f = 1; f < 50'000'000; ++f) {
     WriteFrame(s, f);
     now += 1.0 / 60;
     s.EndFrame();
-    if (s.HasPendingChanges()) _exit(3);
+    if (s.HasPendingChanges()) {
+      if (++unwritten == 30) _exit(3);
+      continue;
+    }
+    unwritten = 0;
     if (write(reportFd, &f, sizeof f) != sizeof f) _exit(4);
   }
   _exit(5);
@@ -245,7 +253,7 @@ TEST(StoreFaults, KilledAtRandomFramesKeepsACommittedFrame) {
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the child ended by itself with status " << status;
-    ASSERT_EQ(reported, killAfter);
+    ASSERT_GE(reported, killAfter);
 
     EXPECT_EQ(test::IntegrityCheck(path), "ok");
     LogCapture cap;

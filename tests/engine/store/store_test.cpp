@@ -754,6 +754,29 @@ TEST(Store, FailedCommitKeepsTheChangesAndRetriesNextFrame) {
   EXPECT_EQ(ReadRawRows(save.Path())["new"], "string:n");
 }
 
+// Another program writing to the save (the sqlite3 tool, say) holds the write lock: a frame tries
+// for a moment and gives up, and the frame after the lock goes commits everything.
+TEST(Store, AFrameMeetingAHeldWriteLockGivesUpAndTheNextOneCommits) {
+  ClockedSave save;
+  Store s;
+  ASSERT_TRUE(s.Open(save.Def()));
+  s.SetInt("kept", 1);
+  ASSERT_TRUE(s.Save());
+  {
+    test::HeldWriteLock other(save.Path());
+    ASSERT_TRUE(other.Held());
+    LogCapture cap;
+    s.SetInt("kept", 2);
+    s.EndFrame();
+    EXPECT_TRUE(s.HasPendingChanges());
+    EXPECT_TRUE(Mentions(cap, "database is locked"));
+    save.now += 1.0 / 60;
+  }
+  s.EndFrame();
+  EXPECT_FALSE(s.HasPendingChanges());
+  EXPECT_EQ(ReadRawRows(save.Path())["kept"], "int:2");
+}
+
 TEST(Store, ActiveStoreIsInMemoryUntilOpenedOnAFile) {
   Store& active = Store::Active();
   EXPECT_FALSE(active.IsOpen());
