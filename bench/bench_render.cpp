@@ -5,6 +5,8 @@
 //     540 x 960 <= 4 ms on one thread; 1080 x 1920 <= 8 ms, on several threads if need be. A
 //     game frame is stepped between draws (not timed). record_ms and execute_ms split the draw
 //     into its two passes: the scene walked into drawing commands, the commands drawn.
+//     PEGSTORM_FRAME_LOG=1 prints each timed frame to stderr: "F <n> <ms> <record ms> <execute
+//     ms>", to find which frames are slow.
 //   - BM_Frame300Shapes50Texts: 300 board shapes (balls, pillars, walls) seen through an
 //     orthographic camera and 50 interface texts over them at 540 x 960, drawn with the system
 //     fonts.
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -365,6 +368,7 @@ void BM_GameDraw(benchmark::State& state) {
   double cpu = 0;
   std::vector<double> times;
   times.reserve(4096);
+  const bool frameLog = std::getenv("PEGSTORM_FRAME_LOG") != nullptr;
   for (auto _ : state) {
     // the board now and then loses most of its balls at once (the hero falls, a world is
     // cleared): play on, untimed, until it is back at its peak
@@ -384,6 +388,10 @@ void BM_GameDraw(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     if (times.size() < times.capacity())
       times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    if (frameLog)
+      std::fprintf(stderr, "F %zu %.3f %.3f %.3f\n", times.size(),
+                   std::chrono::duration<double, std::milli>(t1 - t0).count(),
+                   renderer.stats().recordMs, renderer.stats().executeMs);
   }
   // the spread of the frames: most are like the one before, some redraw the battlefield whole
   // (it scrolls for a second after each cleared world)

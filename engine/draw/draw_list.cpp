@@ -350,6 +350,7 @@ constexpr int kKeptBoxArea = 256;         // pixels: smaller boxes cost little t
 // A stamped box reaches at most this far from its centre (pixels): its patch is under 64 x 64.
 constexpr float kStampHalf = 28.5f;
 constexpr int kPatchRows = 32;   // rows of a new patch drawn by one job
+constexpr int kPatchGrid = 32;   // a patch is drawn in squares of this many pixels, as shown
 constexpr int kLooseStamp = -2;  // a stamp not kept: drawn as its box, standing in its patch
 constexpr float kLargeStampHalf = 1100.0f;  // pixels: a sprite a little wider than 2K
 // Patches kept: past these, those not asked for in the frame before are dropped when the next
@@ -428,8 +429,9 @@ struct DrawList::Stamp {
   StampKey key;
   std::size_t offset = 0;  // into stampPixels_: h rows of a span word (x0 | x1 << 16) and w pixels
   int w = 0, h = 0;
-  int px = 0, py = 0;      // where the box's place within the pixel lies in the patch
-  std::uint64_t used = 0;  // the frame (count of Clear()s) it was last asked for in
+  int px = 0, py = 0;          // where the box's place within the pixel lies in the patch
+  std::uint64_t used = 0;      // the frame (count of Clear()s) it was last asked for in
+  ClipRect drawn{0, 0, 0, 0};  // the part of the patch drawn so far (patch coordinates)
 };
 
 // An outline's coverage over its whole extent, (glyph width + 2 ax) x (glyph height + 2 ay), rows
@@ -708,22 +710,30 @@ void DrawList::Box(const BoxShape& s, const Paint& paint, const ClipRect& clip) 
     // drawn as its box, standing where its patch would, and kept as a stamp only when it is
     // asked for again.
     bool keep = true;
-    std::size_t area = 0;  // a large sprite's patch, in pixels
     if (large) {
       // (a world coming in brings a dozen layers at once: their patches are made over a few
-      // frames, so that no frame draws much more than its share; the found ones cost nothing)
+      // frames, so that no frame draws much more than its share; the found ones cost only
+      // what they show for the first time)
       const std::uint64_t h = key.Hash();
       const PatchPlace at = PlaceIn(key.values[23], key.values[24]);
-      area = static_cast<std::size_t>(at.w) * static_cast<std::size_t>(at.h);
+      const ClipRect shown =
+          ClipRect{key.ix - at.px, key.iy - at.py, key.ix - at.px + at.w, key.iy - at.py + at.h}
+              .Intersect(clip);
+      const std::size_t area = shown.Empty() ? 0
+                                             : static_cast<std::size_t>(shown.x1 - shown.x0) *
+                                                   static_cast<std::size_t>(shown.y1 - shown.y0);
       keep = InKeySet(largeLast_, h, false) &&
              (largeMade_ == 0 || largeMade_ + area <= largeShare_);  // one, however large
       if (largeAsked_ < largeSeen_.size() / 2 && !InKeySet(largeSeen_, h, true)) ++largeAsked_;
     }
-    const std::size_t made = stamps_.size();
     const ClipRect patch = StampFor(key, c, keep);
-    if (large && stamps_.size() > made) largeMade_ += area;
     c.clip = patch.Intersect(clip);
-    if (c.clip.Empty()) cmds_.pop_back();
+    if (c.clip.Empty()) {
+      cmds_.pop_back();
+    } else if (c.stamp >= 0) {
+      const std::size_t drawn = ShowStamp(c);
+      if (large) largeMade_ += drawn;
+    }
   }
 }
 
@@ -2379,13 +2389,8 @@ ClipRect DrawList::StampFor(const StampKey& key, Command& cmd, bool keep) {
     e.w = at.w;
     e.h = at.h;
     e.offset = stampPixels_.size();
+    // (every row's span word empty: nothing drawn yet, see ShowStamp)
     stampPixels_.resize(e.offset + (static_cast<std::size_t>(e.w) + 1) * e.h);
-    // drawn when the frame is drawn, a few rows a job (see DrawPatch)
-    const int made = static_cast<int>(stamps_.size());
-    patchBoxes_.push_back(PatchBox(cmd, key, at.px, at.py));
-    for (int y = 0; y < e.h; y += kPatchRows)
-      patchJobs_.push_back(
-          {made, static_cast<int>(patchBoxes_.size()) - 1, y, std::min(e.h, y + kPatchRows)});
     found = static_cast<int>(stamps_.size());
     stamps_.push_back(e);
     if (stamps_.size() * 2 > stampTable_.size())
@@ -2397,30 +2402,88 @@ ClipRect DrawList::StampFor(const StampKey& key, Command& cmd, bool keep) {
   return bounds;
 }
 
+// The stamp command `cmd` shows the part of its patch under its clip: the part not drawn yet is
+// given to the jobs, and the drawn part grows to the bounds of both. Returns the pixels added.
+std::size_t DrawList::ShowStamp(const Command& cmd) {
+  Stamp& e = stamps_[static_cast<std::size_t>(cmd.stamp)];
+  // (widened to a grid of kPatchGrid pixels: a layer scrolling in asks for a few columns each
+  // frame, and runs of rows that short cost more to set up than to draw)
+  auto down = [](int v) { return v & ~(kPatchGrid - 1); };
+  auto up = [](int v) { return (v + kPatchGrid - 1) & ~(kPatchGrid - 1); };
+  const ClipRect need = ClipRect{down(cmd.clip.x0 - cmd.sx), down(cmd.clip.y0 - cmd.sy),
+                                 up(cmd.clip.x1 - cmd.sx), up(cmd.clip.y1 - cmd.sy)}
+                            .Intersect({0, 0, e.w, e.h});
+  const ClipRect was = e.drawn;
+  if (need.Empty() || (!was.Empty() && need.x0 >= was.x0 && need.y0 >= was.y0 &&
+                       need.x1 <= was.x1 && need.y1 <= was.y1))
+    return 0;
+  const ClipRect now = was.Empty() ? need
+                                   : ClipRect{std::min(was.x0, need.x0), std::min(was.y0, need.y0),
+                                              std::max(was.x1, need.x1), std::max(was.y1, need.y1)};
+  e.drawn = now;
+  const int box = static_cast<int>(patchBoxes_.size());
+  patchBoxes_.push_back(PatchBox(cmd, e.key, e.px, e.py));
+  std::size_t added = 0;
+  // rows [y0, y1) with the columns [xa0, xa1) and [xb0, xb1), a few rows a job
+  auto add = [&](int y0, int y1, int xa0, int xa1, int xb0, int xb1) {
+    if (y1 <= y0 || (xa1 <= xa0 && xb1 <= xb0)) return;
+    added += static_cast<std::size_t>(y1 - y0) *
+             static_cast<std::size_t>(std::max(xa1 - xa0, 0) + std::max(xb1 - xb0, 0));
+    for (int y = y0; y < y1; y += kPatchRows)
+      patchJobs_.push_back({cmd.stamp, box, y, std::min(y1, y + kPatchRows), xa0, xa1, xb0, xb1});
+  };
+  if (was.Empty()) {
+    add(now.y0, now.y1, now.x0, now.x1, 0, 0);
+    return added;
+  }
+  add(now.y0, was.y0, now.x0, now.x1, 0, 0);            // above what was drawn
+  add(was.y0, was.y1, now.x0, was.x0, was.x1, now.x1);  // either side of it
+  add(was.y1, now.y1, now.x0, now.x1, 0, 0);            // below it
+  return added;
+}
+
 int DrawList::PatchJobs() const {
   return static_cast<int>(patchJobs_.size());
 }
 
-// Rows of a new stamp's patch: its box drawn over clear, then each row stored with the span of
-// what it holds. Jobs touch rows of their own only.
+// Rows of a part of a stamp's patch: its box drawn over clear in the job's columns, which are
+// stored, and each row's span word widened to what the row now holds. Two jobs of a frame may
+// share rows (two boxes of one stamp showing different parts) but never columns: the span word
+// is widened atomically.
 void DrawList::DrawPatch(int job, Scratch& scratch) const {
   const PatchJob& j = patchJobs_[static_cast<std::size_t>(job)];
   const Stamp& e = stamps_[static_cast<std::size_t>(j.stamp)];
   PixelBuffer& canvas = scratch.canvas;
   if (canvas.width < e.w || canvas.height < e.h)
     canvas.Resize(std::max(canvas.width, e.w), std::max(canvas.height, e.h));
-  const ClipRect rows{0, j.y0, e.w, j.y1};
-  for (int y = j.y0; y < j.y1; ++y) std::fill(canvas.Row(y), canvas.Row(y) + e.w, 0u);
-  RunBox(patchBoxes_[static_cast<std::size_t>(j.box)], rows, canvas);
+  const Command& box = patchBoxes_[static_cast<std::size_t>(j.box)];
+  const std::pair<int, int> runs[2] = {{j.xa0, j.xa1}, {j.xb0, j.xb1}};
+  for (auto [x0, x1] : runs) {
+    if (x1 <= x0) continue;
+    for (int y = j.y0; y < j.y1; ++y) std::fill(canvas.Row(y) + x0, canvas.Row(y) + x1, 0u);
+    RunBox(box, {x0, j.y0, x1, j.y1}, canvas);
+  }
   const std::size_t stride = static_cast<std::size_t>(e.w) + 1;
   for (int y = j.y0; y < j.y1; ++y) {
     const std::uint32_t* row = canvas.Row(y);
-    int x0 = 0, x1 = e.w;
-    while (x0 < x1 && row[x0] == 0) ++x0;
-    while (x1 > x0 && row[x1 - 1] == 0) --x1;
     std::uint32_t* to = stampPixels_.data() + e.offset + stride * static_cast<std::size_t>(y);
-    to[0] = static_cast<std::uint32_t>(x0) | static_cast<std::uint32_t>(x1) << 16;
-    std::copy(row, row + e.w, to + 1);
+    int lo = e.w, hi = 0;  // what the drawn columns hold
+    for (auto [x0, x1] : runs) {
+      if (x1 <= x0) continue;
+      std::copy(row + x0, row + x1, to + 1 + x0);
+      int a = x0, b = x1;
+      while (a < b && row[a] == 0) ++a;
+      while (b > a && row[b - 1] == 0) --b;
+      if (a < b) lo = std::min(lo, a), hi = std::max(hi, b);
+    }
+    if (lo >= hi) continue;
+    std::uint32_t span = __atomic_load_n(to, __ATOMIC_RELAXED), wider;
+    do {
+      const int s0 = static_cast<int>(span & 0xFFFF), s1 = static_cast<int>(span >> 16);
+      const int w0 = s0 < s1 ? std::min(s0, lo) : lo, w1 = s0 < s1 ? std::max(s1, hi) : hi;
+      wider = static_cast<std::uint32_t>(w0) | static_cast<std::uint32_t>(w1) << 16;
+    } while (
+        !__atomic_compare_exchange_n(to, &span, wider, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED));
   }
 }
 

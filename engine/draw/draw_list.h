@@ -221,18 +221,22 @@ class DrawList {
   struct StampKey;
   std::vector<Stamp> stamps_;
   std::vector<std::int32_t> stampTable_;  // open addressing over stamps_, -1 empty
-  // every patch: per row a span word, then its pixels (a new one's are written when drawn)
+  // every patch: per row a span word, then its pixels (written as parts of it are first shown)
   mutable std::vector<std::uint32_t> stampPixels_;
-  // New patches are drawn when the frame is drawn, in jobs of a few rows: a frame that brings
-  // many (a world coming in) shares them over the drawing threads.
+  // A patch is drawn only where it has been shown, growing to the bounds of what its boxes ask
+  // for (a layer scrolling in asks a few columns more each frame). The parts to draw are drawn
+  // when the frame is drawn, in jobs of a few rows, each with one or two runs of columns: a frame
+  // that brings many (a world coming in) shares them over the drawing threads.
   struct PatchJob {
     int stamp, box, y0, y1;
+    int xa0, xa1, xb0, xb1;  // the columns drawn: [xa0, xa1) and [xb0, xb1) (maybe empty)
   };
   mutable std::vector<PatchJob> patchJobs_;
-  mutable std::vector<Command> patchBoxes_;  // each new patch's box, placed in its patch
+  mutable std::vector<Command> patchBoxes_;  // the box of each part, placed in its patch
   std::uint64_t stampFrame_ = 0;             // counts Clear()s
   std::size_t stampBudget_ = 0;              // pixels the patches may hold (grows with the picture)
   ClipRect StampFor(const StampKey& key, Command& cmd, bool keep);
+  std::size_t ShowStamp(const Command& cmd);
   static Command PatchBox(const Command& cmd, const StampKey& key, int px, int py);
   // Large sprites: the keys of those drawn this frame and the frame before (hash sets); only
   // one seen the frame before is kept as a stamp, others are drawn as their box where their

@@ -215,6 +215,56 @@ TEST(DrawListStamps, LargeSpritesStandOnWholePixels) {
   EXPECT_GT(touched, 3000);
 }
 
+// A kept patch is drawn only where it has been shown: a sprite sliding in and out across the
+// picture's edges and the caller's clip, and two of it showing different parts in one frame,
+// must show each frame what a list that never saw it draws.
+TEST(DrawListStamps, APatchShownPartByPartDrawsWhatItsSpriteDraws) {
+  constexpr int kBigW = 160, kBigH = 120;
+  MipImage sprite;
+  sprite.Build(Disc(PackRgba(200, 90, 250, 255)));
+  const Paint paint = Paint::Texture(&sprite, {0, 0, 16, 16}, {1, 0.95f, 0.8f, 0.9f});
+  struct Frame {
+    std::vector<Vector2> at;
+    ClipRect clip;
+  };
+  const ClipRect all{0, 0, kBigW, kBigH}, band{0, 30, kBigW, 70};
+  // (all on the same place within a pixel: one patch throughout)
+  const Frame frames[] = {
+      {{{-20.3f, 30.6f}}, all},                    // half off the left
+      {{{-20.3f, 30.6f}}, all},                    // kept: the same part
+      {{{-5.3f, 20.6f}}, all},                     // more of its right
+      {{{-5.3f, 60.6f}}, band},                    // cut above and below
+      {{{-5.3f, 60.6f}}, all},                     // the rest of its height
+      {{{150.7f, 100.6f}, {-30.3f, 10.6f}}, all},  // two parts at once, on both sides
+      {{{70.7f, 50.6f}}, all},                     // wholly in
+      {{{70.7f, 50.6f}, {170.7f, 150.6f}}, all},   // and one wholly off
+  };
+  DrawList kept;
+  Scratch scratch;
+  for (std::size_t f = 0; f < std::size(frames); ++f) {
+    auto record = [&](DrawList& list) {
+      list.Clear();
+      for (Vector2 at : frames[f].at) {
+        BoxShape s = BoxShape::Rect({-45, -35, 90, 70});
+        s.origin = at;
+        list.Box(s, paint, frames[f].clip);
+      }
+    };
+    PixelBuffer got, want;
+    got.Resize(kBigW, kBigH);
+    got.Fill(kGround);
+    want = got;
+    record(kept);
+    for (int t = 0, tiles = kept.Bin(kBigW, kBigH, 16, 0); t < tiles; ++t)
+      kept.ExecuteTile(got, t, scratch);
+    DrawList fresh;
+    record(fresh);
+    fresh.Execute(want, 0, kBigH, scratch);
+    EXPECT_EQ(got.pixels, want.pixels) << "frame " << f;
+    EXPECT_GT(Compare(got, got).second, 500) << "frame " << f;
+  }
+}
+
 // Stamps of a sprite are forgotten with the kept sprites, when its image changes under the same
 // address (the renderer's caches cleared).
 TEST(DrawListStamps, ForgottenStampsShowTheImageAnew) {
