@@ -6,7 +6,8 @@
 //     game frame is stepped between draws (not timed). record_ms and execute_ms split the draw
 //     into its two passes: the scene walked into drawing commands, the commands drawn.
 //     PEGSTORM_FRAME_LOG=1 prints each timed frame to stderr: "F <n> <ms> <record ms> <execute
-//     ms>", to find which frames are slow.
+//     ms> <hash of the picture>", to find which frames are slow and to check that two builds
+//     draw the same pictures.
 //   - BM_Frame300Shapes50Texts: 300 board shapes (balls, pillars, walls) seen through an
 //     orthographic camera and 50 interface texts over them at 540 x 960, drawn with the system
 //     fonts.
@@ -388,10 +389,14 @@ void BM_GameDraw(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     if (times.size() < times.capacity())
       times.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    if (frameLog)
-      std::fprintf(stderr, "F %zu %.3f %.3f %.3f\n", times.size(),
+    if (frameLog) {
+      std::uint64_t hash = 1469598103934665603ull;  // of the picture, to compare two builds
+      for (std::uint32_t p : picture.pixels) hash = (hash ^ p) * 1099511628211ull;
+      std::fprintf(stderr, "F %zu %.3f %.3f %.3f %016llx\n", times.size(),
                    std::chrono::duration<double, std::milli>(t1 - t0).count(),
-                   renderer.stats().recordMs, renderer.stats().executeMs);
+                   renderer.stats().recordMs, renderer.stats().executeMs,
+                   static_cast<unsigned long long>(hash));
+    }
   }
   // the spread of the frames: most are like the one before, some redraw the battlefield whole
   // (it scrolls for a second after each cleared world)

@@ -1100,6 +1100,93 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
   }
 }
 
+// The fully covered run [x0, x1) of a turned sprite (a hero's limb in its pose): each pixel's
+// texel worked out from its own x (local (u, v) = (`bu`, `bv`) + (x + 0.5) * `lx`), then mixed,
+// tinted and blended as BoxRaster::Colour and the edge pixels do, to the very same values.
+static void TurnedTextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1, float bu,
+                              float bv, Vector2 lx) {
+  const RgbaImage& img = *br.img;
+  const std::uint32_t* texels = img.pixels.data();
+  const int width = img.width;
+  constexpr int kRun = 64;
+  alignas(16) std::int32_t at[kRun], wx[kRun], wy[kRun], right[kRun], down[kRun];
+  alignas(16) std::uint32_t colours[kRun];
+#if defined(__SSE2__)
+  const Rgba8 tint = br.solid;
+  const __m128i zero = _mm_setzero_si128(), lowByte = _mm_set1_epi16(0xFF),
+                half = _mm_set1_epi32(32768);
+  const __m128i t16 =
+      _mm_setr_epi16(static_cast<short>(tint.r), static_cast<short>(tint.g),
+                     static_cast<short>(tint.b), static_cast<short>(tint.a), 0, 0, 0, 0);
+  const __m128i f16 = _mm_set1_epi16(static_cast<short>(br.flash));
+  const bool white = br.whiteTint, flash = br.flash != 0;
+#endif
+  for (int x = x0; x < x1; x += kRun) {
+    const int n = std::min(kRun, x1 - x);
+    // each pixel's texel and weights first (plain float arithmetic, vector code)
+    for (int i = 0; i < n; ++i) {
+      const float px = static_cast<float>(x + i) + 0.5f;
+      const float u = bu + px * lx.x, v = bv + px * lx.y;
+      const float tx = std::clamp(br.tx0 + u * br.kx, br.minX, br.maxX);
+      const float ty = std::clamp(br.ty0 + v * br.ky, br.minY, br.maxY);
+      const float fx = FloorPos(tx), fy = FloorPos(ty);
+      at[i] = static_cast<int>(fy) * width + static_cast<int>(fx);
+      wx[i] = static_cast<int>((tx - fx) * 256.0f);
+      wy[i] = static_cast<int>((ty - fy) * 256.0f);
+      right[i] = tx < br.maxX ? 1 : 0;
+      down[i] = ty < br.maxY ? width : 0;
+    }
+    for (int i = 0; i < n; ++i) {
+      const std::uint32_t* t = texels + at[i];
+      const std::uint32_t p00 = t[0], p10 = t[right[i]], p01 = t[down[i]],
+                          p11 = t[down[i] + right[i]];
+      colours[i] = 0;
+      if ((p00 | p10 | p01 | p11) == 0) continue;  // the clear parts of a sprite
+#if defined(__SSE2__)
+      // the columns mixed by wx in 16-bit lanes (at most 255 * 256), top row then bottom row;
+      // then the rows by wy in 32-bit lanes, (a (256 - wy) + b wy + 32768) >> 16: the very sum
+      // Bilinear rounds
+      const __m128i left =
+          _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)),
+                                               _mm_cvtsi32_si128(static_cast<int>(p01))),
+                            zero);
+      const __m128i rightTexels =
+          _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p10)),
+                                               _mm_cvtsi32_si128(static_cast<int>(p11))),
+                            zero);
+      const __m128i cols =
+          _mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - wx[i]))),
+                        _mm_mullo_epi16(rightTexels, _mm_set1_epi16(static_cast<short>(wx[i]))));
+      const __m128i pairs = _mm_unpacklo_epi16(cols, _mm_srli_si128(cols, 8));
+      const __m128i w = _mm_set1_epi32((wy[i] << 16) | (256 - wy[i]));
+      __m128i sum = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(_mm_srli_epi16(pairs, 8), w), 8),
+                                  _mm_madd_epi16(_mm_and_si128(pairs, lowByte), w));
+      sum = _mm_srli_epi32(_mm_add_epi32(sum, half), 16);
+      __m128i c = _mm_packs_epi32(sum, zero);  // R G B A in the low four lanes
+      if (!white) {
+        c = Scale16(c, t16);
+        if (flash) c = _mm_add_epi16(c, Scale16(_mm_sub_epi16(Alpha16(c), c), f16));
+      }
+      colours[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, zero)));
+#else
+      std::uint32_t m = Bilinear(p00, p10, p01, p11, static_cast<std::uint32_t>(wx[i]),
+                                 static_cast<std::uint32_t>(wy[i]));
+      if (!br.whiteTint) {
+        const Rgba8 tint = br.solid;
+        const int r = Div255(ChannelR(m) * tint.r), g = Div255(ChannelG(m) * tint.g),
+                  b = Div255(ChannelB(m) * tint.b), a = Div255(ChannelA(m) * tint.a);
+        const int f = br.flash;
+        m = f == 0 ? PackRgba(r, g, b, a)
+                   : PackRgba(r + Div255((a - r) * f), g + Div255((a - g) * f),
+                              b + Div255((a - b) * f), a);
+      }
+      colours[i] = m;
+#endif
+    }
+    OverRow(row + x, colours, n);
+  }
+}
+
 // The radial gradient's premultiplied colour at the pixel x + 0.5 of a row, as BoxRaster::Colour
 // gives it (the clamps of Quantise done in float, where they come out the same), in plain float
 // arithmetic with no branch, so that loops over a row become vector code.
@@ -2323,6 +2410,8 @@ void DrawList::RunBox(const Command& cmd, const ClipRect& c, PixelBuffer& out, i
       TextureCore(br, row, ia, ib, bu, cmd.lx.x, bv);  // upright: v is the same along the row
     } else if (p.kind == PaintKind::Radial) {
       RadialCore(p, br.gdir, row, ia, ib, bu, bv, cmd.lx, y);
+    } else if (p.kind == PaintKind::Texture && !p.fill.active) {
+      TurnedTextureCore(br, row, ia, ib, bu, bv, cmd.lx);
     } else {
       for (int x = ia; x < ib; ++x) {
         const Vector2 l = at(x);

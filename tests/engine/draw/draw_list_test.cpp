@@ -265,6 +265,44 @@ TEST(DrawListStamps, APatchShownPartByPartDrawsWhatItsSpriteDraws) {
   }
 }
 
+// A turned sprite (a limb of a posed figure) reads its own frame only: the texels next to it in
+// the atlas never bleed in, and one drawn from a whole image reads nothing past the image's last
+// texel (under the address sanitiser such a read fails the test).
+TEST(DrawListTurned, ATurnedSpriteReadsItsFrameOnly) {
+  constexpr std::uint32_t kBlue = PackRgba(20, 60, 230, 255), kRed = PackRgba(255, 0, 0, 255);
+  RgbaImage atlas;  // the frame (the top left 8 x 8) blue, the rest of the atlas red
+  atlas.width = atlas.height = 16;
+  atlas.pixels.assign(256, kRed);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) atlas.pixels[y * 16 + x] = kBlue;
+  RgbaImage whole;  // every texel blue, its size exactly its texels
+  whole.width = whole.height = 8;
+  whole.pixels.assign(64, kBlue);
+  MipImage inAtlas, alone;
+  inAtlas.Build(atlas);
+  alone.Build(whole);
+  for (const MipImage* image : {&inAtlas, &alone}) {
+    for (float turn : {0.3f, 1.1f, 2.0f, 3.9f, 5.5f}) {
+      PixelBuffer p = Ground();
+      DrawList list;
+      Scratch scratch;
+      BoxShape s = BoxShape::Rect({-17, -17, 34, 34});  // 8 texels over 34 pixels
+      s.origin = {32, 24};
+      s.ax = {std::cos(turn), std::sin(turn)};
+      s.ay = {-s.ax.y, s.ax.x};
+      list.Box(s, Paint::Texture(image, {0, 0, 8, 8}, Color::white()), {0, 0, kW, kH});
+      list.Execute(p, 0, kH, scratch);
+      int blue = 0, worstRed = 0;
+      for (std::uint32_t px : p.pixels) {
+        blue += px == kBlue;
+        worstRed = std::max(worstRed, ChannelR(px));
+      }
+      EXPECT_GT(blue, 600) << turn;
+      EXPECT_LE(worstRed, ChannelR(kGround)) << "the atlas' red bled in at a turn of " << turn;
+    }
+  }
+}
+
 // Stamps of a sprite are forgotten with the kept sprites, when its image changes under the same
 // address (the renderer's caches cleared).
 TEST(DrawListStamps, ForgottenStampsShowTheImageAnew) {
