@@ -15,26 +15,44 @@ namespace engine {
 struct SdlDrawAssets::Impl {
   std::vector<std::string> files;  // fonts that exist, in fallback order
   std::string boldFile;            // the bold face, "" when missing
-  // One opened font per file and pixel size; nullptr where opening failed (not retried). The
-  // bold lists start with the bold face, then the regular files set to SDL_ttf's own bold.
-  std::unordered_map<int, std::vector<TTF_Font*>> fonts, boldFonts;
+  // One opened font per file, set to the pixel size asked for as it is used (a font opened per
+  // size read its file again, half a millisecond, each time a label grew to a size not drawn
+  // before, and kept a file open for each). The bold list starts with the bold face, then the
+  // regular files set to SDL_ttf's own bold. nullptr where opening failed (not retried).
+  struct Face {
+    TTF_Font* font = nullptr;
+    int px = 0;  // the size it is set to
+  };
+  std::vector<Face> regular, bold;
+  bool opened = false;
   bool ttf = false, img = false;
 
-  TTF_Font* Open(const std::string& f, int px, bool synthBold) {
-    TTF_Font* font = ttf ? TTF_OpenFont(f.c_str(), px) : nullptr;
+  TTF_Font* Open(const std::string& f, bool synthBold) {
+    TTF_Font* font = ttf ? TTF_OpenFont(f.c_str(), kFirstSize) : nullptr;
     if (!font && ttf) Debug::LogError("Fonts: cannot open " + f + ": " + TTF_GetError());
     if (font && synthBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     return font;
   }
+  static constexpr int kFirstSize = 16;
 
-  const std::vector<TTF_Font*>& FontsAt(int px, bool bold = false) {
-    auto& map = bold ? boldFonts : fonts;
-    auto it = map.find(px);
-    if (it != map.end()) return it->second;
-    std::vector<TTF_Font*> list;
-    if (bold && !boldFile.empty()) list.push_back(Open(boldFile, px, false));
-    for (const auto& f : files) list.push_back(Open(f, px, bold));
-    return map.emplace(px, std::move(list)).first->second;
+  std::vector<Face>& Faces(bool wantBold) {
+    if (!opened) {
+      opened = true;
+      for (const auto& f : files) regular.push_back({Open(f, false), kFirstSize});
+      if (!boldFile.empty()) bold.push_back({Open(boldFile, false), kFirstSize});
+      for (const auto& f : files) bold.push_back({Open(f, true), kFirstSize});
+    }
+    return wantBold ? bold : regular;
+  }
+
+  // The face's font at `px`, or nullptr when it cannot be set to that size.
+  static TTF_Font* At(Face& face, int px) {
+    if (!face.font) return nullptr;
+    if (face.px != px) {
+      if (TTF_SetFontSize(face.font, px) != 0) return nullptr;
+      face.px = px;
+    }
+    return face.font;
   }
 };
 
@@ -64,10 +82,9 @@ SdlDrawAssets::SdlDrawAssets(std::vector<std::string> fontFiles) : impl_(std::ma
 }
 
 SdlDrawAssets::~SdlDrawAssets() {
-  for (auto* map : {&impl_->fonts, &impl_->boldFonts})
-    for (auto& [px, list] : *map)
-      for (TTF_Font* f : list)
-        if (f) TTF_CloseFont(f);
+  for (auto* list : {&impl_->regular, &impl_->bold})
+    for (Impl::Face& f : *list)
+      if (f.font) TTF_CloseFont(f.font);
   // TTF_Init and IMG_Init are counted per process; leave them up for another assets object.
 }
 
@@ -112,11 +129,10 @@ bool SdlDrawAssets::RasterizeBoldGlyph(char32_t cp, int px, GlyphBitmap& out) {
 
 bool SdlDrawAssets::Rasterize(char32_t cp, int px, bool bold, GlyphBitmap& out) {
   if (px <= 0) return false;
-  const auto& list = impl_->FontsAt(px, bold);
   TTF_Font* font = nullptr;
-  for (TTF_Font* f : list)
-    if (f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp))) {
-      font = f;
+  for (Impl::Face& f : impl_->Faces(bold))
+    if (f.font && TTF_GlyphIsProvided32(f.font, static_cast<Uint32>(cp))) {
+      font = Impl::At(f, px);
       break;
     }
   if (!font) return false;
@@ -154,11 +170,12 @@ bool SdlDrawAssets::Rasterize(char32_t cp, int px, bool bold, GlyphBitmap& out) 
 
 FontMetrics SdlDrawAssets::Metrics(int px) {
   FontMetrics m;
-  for (TTF_Font* f : impl_->FontsAt(px))
-    if (f) {
-      m.ascent = TTF_FontAscent(f);
-      m.descent = -TTF_FontDescent(f);
-      m.lineSkip = TTF_FontLineSkip(f);
+  if (px <= 0) return m;
+  for (Impl::Face& f : impl_->Faces(false))
+    if (TTF_Font* font = Impl::At(f, px)) {
+      m.ascent = TTF_FontAscent(font);
+      m.descent = -TTF_FontDescent(font);
+      m.lineSkip = TTF_FontLineSkip(font);
       break;
     }
   return m;

@@ -99,6 +99,53 @@ TEST_F(SdlTest, SystemFontsDrawLatinAndChineseAndSkipWhatNoFontHas) {
   EXPECT_EQ(renderer.stats().glyphsRasterized, 0);
 }
 
+// A label growing through its sizes (a counter popping in) asks for each size once: the sizes
+// share one open font per file, and a glyph or the metrics at a size come out the same after
+// other sizes as from fonts that never saw them.
+TEST_F(SdlTest, EverySizeSharesTheFontsOpenedOnce) {
+  auto openFiles = [] {
+    std::error_code ec;
+    int n = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+      ++n;
+    return n;
+  };
+  SdlDrawAssets fresh;
+  GlyphBitmap want, wantBold;
+  ASSERT_TRUE(fresh.RasterizeGlyph(U'g', 21, want));
+  ASSERT_TRUE(fresh.RasterizeBoldGlyph(U'g', 21, wantBold));
+  const FontMetrics wantMetrics = fresh.Metrics(21);
+
+  SdlDrawAssets assets;
+  GlyphBitmap g;
+  ASSERT_TRUE(assets.RasterizeGlyph(U'g', 40, g));  // the fonts are open now
+  const int before = openFiles();
+  LogCapture cap;
+  for (int px = 1; px <= 120; ++px) {
+    ASSERT_TRUE(assets.RasterizeGlyph(U'g', px, g)) << px;
+    ASSERT_TRUE(assets.RasterizeBoldGlyph(U'\u91d1', px, g)) << px;  // from the fallback, made bold
+    EXPECT_GT(assets.Metrics(px).lineSkip, 0) << px;
+  }
+  EXPECT_EQ(openFiles(), before) << "a size opened files of its own";
+  EXPECT_EQ(cap.CountOf(LogLevel::Error), 0u);
+  GlyphBitmap got, gotBold;
+  ASSERT_TRUE(assets.RasterizeGlyph(U'g', 21, got));
+  ASSERT_TRUE(assets.RasterizeBoldGlyph(U'g', 21, gotBold));
+  for (auto [a, b] : {std::pair{&got, &want}, std::pair{&gotBold, &wantBold}}) {
+    EXPECT_EQ(a->width, b->width);
+    EXPECT_EQ(a->height, b->height);
+    EXPECT_EQ(a->top, b->top);
+    EXPECT_EQ(a->advance, b->advance);
+    EXPECT_EQ(a->alpha, b->alpha);
+  }
+  EXPECT_NE(got.alpha, gotBold.alpha) << "bold is bold";
+  const FontMetrics m = assets.Metrics(21);
+  EXPECT_EQ(m.ascent, wantMetrics.ascent);
+  EXPECT_EQ(m.descent, wantMetrics.descent);
+  EXPECT_EQ(m.lineSkip, wantMetrics.lineSkip);
+}
+
 TEST_F(SdlTest, ScreenshotReadsBackWithItsPixelsAndRows) {
   PixelBuffer b;
   b.Resize(3, 2);
