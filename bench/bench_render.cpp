@@ -423,6 +423,12 @@ void BM_GameDraw(benchmark::State& state) {
   state.counters["texts"] = renderer.stats().texts;
   Scene::Clear();
 }
+// PEGSTORM_BENCH_FRAMES=N draws exactly N timed frames, the same ones in every run: two builds
+// can then be compared frame by frame (with PEGSTORM_FRAME_LOG).
+void GameDrawFrames(benchmark::internal::Benchmark* b) {
+  if (const char* n = std::getenv("PEGSTORM_BENCH_FRAMES"); n && std::atoi(n) > 0)
+    b->Iterations(std::atoi(n));
+}
 BENCHMARK(BM_GameDraw)
     ->Args({540, 960, 1})
     ->Args({1080, 1920, 1})
@@ -430,7 +436,8 @@ BENCHMARK(BM_GameDraw)
     ->Args({1080, 1920, 4})
     ->Args({1080, 1920, 8})
     ->Unit(benchmark::kMillisecond)
-    ->UseManualTime();
+    ->UseManualTime()
+    ->Apply(GameDrawFrames);
 
 }  // namespace
 
