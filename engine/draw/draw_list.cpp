@@ -388,8 +388,8 @@ struct DrawList::Command {
 
 struct DrawList::KeptBox {
   std::uint64_t key = 0;  // KeyOf the box: equal keys draw equal pixels
-  std::vector<std::uint32_t>
-      pixels;              // the box's own pixels over clear, rows of its clip, top first
+  // the box's own pixels over clear, rows of its clip, top first (written by its jobs)
+  mutable std::vector<std::uint32_t> pixels;
   std::uint64_t seen = 0;  // the last frame it was asked for
 };
 
@@ -476,7 +476,7 @@ DrawList::DrawList() {
 DrawList::~DrawList() = default;
 
 void DrawList::Clear() {
-  if (!patchJobs_.empty()) {  // a frame recorded and never drawn: its new patches still are
+  if (PatchJobs() > 0) {  // a frame recorded and never drawn: its new patches still are
     Scratch scratch;
     DrawPatches(scratch);
   }
@@ -1835,11 +1835,10 @@ std::size_t Bucket(std::uint64_t key) {
 
 }  // namespace
 
-// A box asked for with the same key two frames running is drawn into `capture_` (cleared under
-// it: a pixel over clear is the box's own premultiplied value, 0 where it leaves the picture
-// alone) and kept; while the key holds, the box blends those values, which is what drawing it
-// gives (every box is drawn source-over). A moving box never matches and is drawn as usual. The
-// boxes kept are found by key in a table made afresh each frame from those of the frame before.
+// A box asked for with the same key two frames running is drawn over clear (see DrawKept) and
+// kept; while the key holds, the box blends those values, which is what drawing it gives (every
+// box is drawn source-over). A moving box never matches and is drawn as usual. The boxes kept
+// are found by key in a table made afresh each frame from those of the frame before.
 void DrawList::KeepBoxes(int width, int height) {
   ++frame_;
   // Boxes whose pixels cost enough to be worth keeping: sprites, radial gradients, and plain or
@@ -1913,15 +1912,10 @@ void DrawList::KeepBoxes(int width, int height) {
       e.seen = frame_;
       insert(static_cast<std::size_t>(slot));
       keptPixels += area;
-      capture_.Resize(width, height);
-      for (int y = c.y0; y < c.y1; ++y)
-        std::fill(capture_.Row(y) + c.x0, capture_.Row(y) + c.x1, 0u);
-      RunBox(cmd, c, capture_);
-      const int w = c.x1 - c.x0;
       e.pixels.resize(area);
-      for (int y = c.y0; y < c.y1; ++y)
-        std::copy(capture_.Row(y) + c.x0, capture_.Row(y) + c.x1,
-                  e.pixels.data() + static_cast<std::size_t>(c.y1 - 1 - y) * w);
+      // drawn with the frame, before the tiles (see DrawKept)
+      for (int y = c.y0; y < c.y1; y += kPatchRows)
+        keepJobs_.push_back({static_cast<int>(i), slot, y, std::min(c.y1, y + kPatchRows)});
     }
     boxes_[static_cast<std::size_t>(slot)].seen = frame_;
     cmd.cached = slot;  // (a second box with the key blends the same pixels)
@@ -1930,6 +1924,25 @@ void DrawList::KeepBoxes(int width, int height) {
   if (keptPixels > pixelBudget / 2)
     for (const std::int32_t k : freeBoxes_)
       std::vector<std::uint32_t>().swap(boxes_[static_cast<std::size_t>(k)].pixels);
+}
+
+// Rows of a box kept from this frame on: drawn over clear (a pixel over clear is the box's own
+// premultiplied value, 0 where it leaves the picture alone) into the scratch canvas, placed at
+// its clip's corner, and stored. Jobs touch rows of their own only.
+void DrawList::DrawKept(const KeepJob& job, Scratch& scratch) const {
+  const Command& cmd = cmds_[static_cast<std::size_t>(job.cmd)];
+  const KeptBox& e = boxes_[static_cast<std::size_t>(job.box)];
+  const ClipRect& c = cmd.clip;
+  const int w = c.x1 - c.x0;
+  PixelBuffer& canvas = scratch.canvas;
+  if (canvas.width < w || canvas.height < job.y1 - job.y0)
+    canvas.Resize(std::max(canvas.width, w), std::max(canvas.height, job.y1 - job.y0));
+  for (int y = 0; y < job.y1 - job.y0; ++y) std::fill(canvas.Row(y), canvas.Row(y) + w, 0u);
+  RunBox(cmd, {c.x0, job.y0, c.x1, job.y1}, canvas, -c.x0, -job.y0);
+  std::uint32_t* to = e.pixels.data();
+  for (int y = job.y0; y < job.y1; ++y)
+    std::copy(canvas.Row(y - job.y0), canvas.Row(y - job.y0) + w,
+              to + static_cast<std::size_t>(c.y1 - 1 - y) * w);
 }
 
 void DrawList::ExecuteTile(PixelBuffer& out, int tile, Scratch& scratch) {
@@ -2532,7 +2545,7 @@ std::size_t DrawList::ShowStamp(const Command& cmd) {
 }
 
 int DrawList::PatchJobs() const {
-  return static_cast<int>(patchJobs_.size());
+  return static_cast<int>(patchJobs_.size() + keepJobs_.size());
 }
 
 // Rows of a part of a stamp's patch: its box drawn over clear in the job's columns, which are
@@ -2540,6 +2553,10 @@ int DrawList::PatchJobs() const {
 // share rows (two boxes of one stamp showing different parts) but never columns: the span word
 // is widened atomically.
 void DrawList::DrawPatch(int job, Scratch& scratch) const {
+  if (static_cast<std::size_t>(job) >= patchJobs_.size()) {
+    DrawKept(keepJobs_[static_cast<std::size_t>(job) - patchJobs_.size()], scratch);
+    return;
+  }
   const PatchJob& j = patchJobs_[static_cast<std::size_t>(job)];
   const Stamp& e = stamps_[static_cast<std::size_t>(j.stamp)];
   PixelBuffer& canvas = scratch.canvas;
@@ -2579,6 +2596,7 @@ void DrawList::DrawPatch(int job, Scratch& scratch) const {
 void DrawList::PatchesDrawn() const {
   patchJobs_.clear();
   patchBoxes_.clear();
+  keepJobs_.clear();
 }
 
 void DrawList::DrawPatches(Scratch& scratch) const {

@@ -161,9 +161,10 @@ class DrawList {
   //     balls is drawn once, a tile where nothing changed costs a copy.
   int Bin(int width, int height, int rows, int cols = 0);
   void ExecuteTile(PixelBuffer& out, int tile, Scratch& scratch);
-  // The patches of stamps new this frame are drawn first, in jobs that may run on several
-  // threads at once: DrawPatch(j) for every j < PatchJobs(), then PatchesDrawn(). Execute and
-  // ExecuteTile draw any left on the calling thread.
+  // The patches of stamps new this frame, and the boxes kept from this frame on, are drawn
+  // first, in jobs that may run on several threads at once: DrawPatch(j) for every
+  // j < PatchJobs() (after Bin), then PatchesDrawn(). Execute and ExecuteTile draw any left on
+  // the calling thread.
   int PatchJobs() const;
   void DrawPatch(int job, Scratch& scratch) const;
   void PatchesDrawn() const;
@@ -208,7 +209,13 @@ class DrawList {
   std::vector<std::int32_t> freeBoxes_;  // boxes_ not asked for last frame, free to take
   // the keys of the boxes worth keeping asked for this frame and the frame before (hash sets)
   std::vector<std::uint64_t> seenKeys_, lastKeys_;
-  PixelBuffer capture_;  // where a box is drawn to be kept, over a clear picture
+  // A box kept from this frame on is drawn over clear into its pixels with the frame, a few rows
+  // a job (as new patches are: a window opening brings large boxes).
+  struct KeepJob {
+    int cmd, box, y0, y1;
+  };
+  mutable std::vector<KeepJob> keepJobs_;
+  void DrawKept(const KeepJob& job, Scratch& scratch) const;
   std::uint64_t frame_ = 0;
   void KeepBoxes(int width, int height);
 
