@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #if defined(__SSE2__)
@@ -388,8 +389,20 @@ struct DrawList::Command {
 
 struct DrawList::KeptBox {
   std::uint64_t key = 0;  // KeyOf the box: equal keys draw equal pixels
-  // the box's own pixels over clear, rows of its clip, top first (written by its jobs)
-  mutable std::vector<std::uint32_t> pixels;
+  // the box's own pixels over clear, rows of its clip, top first, written by its jobs before
+  // they are read: made without the zeroing a vector gives (a window's panel kept at 1080x1920
+  // is megabytes, and zeroing it took milliseconds on the thread that bins the frame)
+  std::unique_ptr<std::uint32_t[]> pixels;
+  std::size_t capacity = 0;
+  void Reserve(std::size_t n) {
+    if (n <= capacity) return;
+    pixels.reset(new std::uint32_t[n]);
+    capacity = n;
+  }
+  void Free() {
+    pixels.reset();
+    capacity = 0;
+  }
   std::uint64_t seen = 0;  // the last frame it was asked for
 };
 
@@ -1632,9 +1645,8 @@ void DrawList::Run(const Command& cmd, const ClipRect& band, PixelBuffer& out,
     const KeptBox& k = boxes_[static_cast<std::size_t>(cmd.cached)];
     const int w = cmd.clip.x1 - cmd.clip.x0;
     for (int y = c.y0; y < c.y1; ++y) {
-      const std::uint32_t* src = k.pixels.data() +
-                                 static_cast<std::size_t>(cmd.clip.y1 - 1 - y) * w +
-                                 (c.x0 - cmd.clip.x0);
+      const std::uint32_t* src =
+          k.pixels.get() + static_cast<std::size_t>(cmd.clip.y1 - 1 - y) * w + (c.x0 - cmd.clip.x0);
       OverRow(out.Row(y) + c.x0, src, c.x1 - c.x0);
     }
     return;
@@ -1870,7 +1882,7 @@ void DrawList::KeepBoxes(int width, int height) {
   for (std::size_t k = boxes_.size(); k-- > 0;) {
     if (boxes_[k].seen + 1 == frame_) {
       insert(k);
-      keptPixels += boxes_[k].pixels.capacity();
+      keptPixels += boxes_[k].capacity;
     } else {
       freeBoxes_.push_back(static_cast<std::int32_t>(k));  // not asked for last frame
     }
@@ -1912,7 +1924,7 @@ void DrawList::KeepBoxes(int width, int height) {
       e.seen = frame_;
       insert(static_cast<std::size_t>(slot));
       keptPixels += area;
-      e.pixels.resize(area);
+      e.Reserve(area);
       // drawn with the frame, before the tiles (see DrawKept)
       for (int y = c.y0; y < c.y1; y += kPatchRows)
         keepJobs_.push_back({static_cast<int>(i), slot, y, std::min(c.y1, y + kPatchRows)});
@@ -1922,8 +1934,7 @@ void DrawList::KeepBoxes(int width, int height) {
   }
   // Boxes left free give back memory the budget would otherwise miss.
   if (keptPixels > pixelBudget / 2)
-    for (const std::int32_t k : freeBoxes_)
-      std::vector<std::uint32_t>().swap(boxes_[static_cast<std::size_t>(k)].pixels);
+    for (const std::int32_t k : freeBoxes_) boxes_[static_cast<std::size_t>(k)].Free();
 }
 
 // Rows of a box kept from this frame on: drawn over clear (a pixel over clear is the box's own
@@ -1939,7 +1950,7 @@ void DrawList::DrawKept(const KeepJob& job, Scratch& scratch) const {
     canvas.Resize(std::max(canvas.width, w), std::max(canvas.height, job.y1 - job.y0));
   for (int y = 0; y < job.y1 - job.y0; ++y) std::fill(canvas.Row(y), canvas.Row(y) + w, 0u);
   RunBox(cmd, {c.x0, job.y0, c.x1, job.y1}, canvas, -c.x0, -job.y0);
-  std::uint32_t* to = e.pixels.data();
+  std::uint32_t* to = e.pixels.get();
   for (int y = job.y0; y < job.y1; ++y)
     std::copy(canvas.Row(y - job.y0), canvas.Row(y - job.y0) + w,
               to + static_cast<std::size_t>(c.y1 - 1 - y) * w);
