@@ -2502,8 +2502,10 @@ ClipRect DrawList::StampFor(const StampKey& key, Command& cmd, bool keep) {
     e.w = at.w;
     e.h = at.h;
     e.offset = stampPixels_.size();
-    // (every row's span word empty: nothing drawn yet, see ShowStamp)
-    stampPixels_.resize(e.offset + (static_cast<std::size_t>(e.w) + 1) * e.h);
+    const std::size_t stride = static_cast<std::size_t>(e.w) + 1;
+    stampPixels_.resize(e.offset + stride * static_cast<std::size_t>(e.h));
+    // every row's span word empty: nothing drawn yet (see ShowStamp), the pixels unread till then
+    for (int y = 0; y < e.h; ++y) stampPixels_[e.offset + stride * static_cast<std::size_t>(y)] = 0;
     found = static_cast<int>(stamps_.size());
     stamps_.push_back(e);
     if (stamps_.size() * 2 > stampTable_.size())

@@ -19,6 +19,7 @@
 //   //   list.ExecuteTile(picture, t, scratch);
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -101,6 +102,26 @@ struct BoxShape {
 };
 
 enum HardEdge : std::uint8_t { kHardLeft = 1, kHardRight = 2, kHardBottom = 4, kHardTop = 8 };
+
+// An allocator whose resize leaves new elements unset: for stores written before they are read.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() = default;
+  template <class U>
+  UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
+  }
+};
 
 // Per-thread working memory of Execute (a polygon's row of coverage, an outline's row).
 struct Scratch {
@@ -228,8 +249,9 @@ class DrawList {
   struct StampKey;
   std::vector<Stamp> stamps_;
   std::vector<std::int32_t> stampTable_;  // open addressing over stamps_, -1 empty
-  // every patch: per row a span word, then its pixels (written as parts of it are first shown)
-  mutable std::vector<std::uint32_t> stampPixels_;
+  // every patch: per row a span word, then its pixels (written as parts of it are first shown;
+  // a new patch's pixels are left unset, only its span words are cleared)
+  mutable std::vector<std::uint32_t, UnsetAllocator<std::uint32_t>> stampPixels_;
   // A patch is drawn only where it has been shown, growing to the bounds of what its boxes ask
   // for (a layer scrolling in asks a few columns more each frame). The parts to draw are drawn
   // when the frame is drawn, in jobs of a few rows, each with one or two runs of columns: a frame
