@@ -2572,19 +2572,20 @@ void DrawList::DrawPatch(int job, Scratch& scratch) const {
   }
   const PatchJob& j = patchJobs_[static_cast<std::size_t>(job)];
   const Stamp& e = stamps_[static_cast<std::size_t>(j.stamp)];
+  // (the job's rows stand at the top of the canvas: a thread's canvas is one job high)
   PixelBuffer& canvas = scratch.canvas;
-  if (canvas.width < e.w || canvas.height < e.h)
-    canvas.Resize(std::max(canvas.width, e.w), std::max(canvas.height, e.h));
+  if (canvas.width < e.w || canvas.height < j.y1 - j.y0)
+    canvas.Resize(std::max(canvas.width, e.w), std::max(canvas.height, j.y1 - j.y0));
   const Command& box = patchBoxes_[static_cast<std::size_t>(j.box)];
   const std::pair<int, int> runs[2] = {{j.xa0, j.xa1}, {j.xb0, j.xb1}};
   for (auto [x0, x1] : runs) {
     if (x1 <= x0) continue;
-    for (int y = j.y0; y < j.y1; ++y) std::fill(canvas.Row(y) + x0, canvas.Row(y) + x1, 0u);
-    RunBox(box, {x0, j.y0, x1, j.y1}, canvas);
+    for (int y = 0; y < j.y1 - j.y0; ++y) std::fill(canvas.Row(y) + x0, canvas.Row(y) + x1, 0u);
+    RunBox(box, {x0, j.y0, x1, j.y1}, canvas, 0, -j.y0);
   }
   const std::size_t stride = static_cast<std::size_t>(e.w) + 1;
   for (int y = j.y0; y < j.y1; ++y) {
-    const std::uint32_t* row = canvas.Row(y);
+    const std::uint32_t* row = canvas.Row(y - j.y0);
     std::uint32_t* to = stampPixels_.data() + e.offset + stride * static_cast<std::size_t>(y);
     int lo = e.w, hi = 0;  // what the drawn columns hold
     for (auto [x0, x1] : runs) {

@@ -131,7 +131,7 @@ struct Scratch {
   std::vector<float> clear;
   std::vector<float> edges;    // a polygon's edges that are not level, set up once for its rows
   std::vector<int> edgeOrder;  // those edges by their low ends, then the ones a row reaches
-  PixelBuffer canvas;          // rows of a new stamp's patch, drawn over clear
+  PixelBuffer canvas;          // one job's rows of a patch or a kept box, drawn over clear
 };
 
 class DrawList {
