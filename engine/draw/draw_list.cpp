@@ -998,6 +998,51 @@ struct BoxRaster {
 
 }  // namespace
 
+// A mixed texel tinted as BoxRaster::Colour tints it: each channel times the tint over 255, then
+// the flash's share of the way to its alpha (premultiplied white).
+inline std::uint32_t TintedTexel(std::uint32_t m, const BoxRaster& br) {
+  if (br.whiteTint) return m;
+  const Rgba8 tint = br.solid;
+  const int r = Div255(ChannelR(m) * tint.r), g = Div255(ChannelG(m) * tint.g),
+            b = Div255(ChannelB(m) * tint.b), a = Div255(ChannelA(m) * tint.a);
+  const int f = br.flash;
+  return f == 0 ? PackRgba(r, g, b, a)
+                : PackRgba(r + Div255((a - r) * f), g + Div255((a - g) * f),
+                           b + Div255((a - b) * f), a);
+}
+
+#if defined(__SSE2__)
+// The last step of a bilinear sample and its tint, in vector lanes: `pairs` holds two 16-bit
+// values a, b of R, G, B, A in turn (texels already mixed along one axis, each at most 255 * 256),
+// mixed along the other by w of 256 in 32-bit lanes as (a (256 - w) + b w + 32768) >> 16, which
+// is the very sum Bilinear rounds (the same four products); then tinted as TintedTexel does.
+struct TexelMix {
+  __m128i zero = _mm_setzero_si128(), lowByte = _mm_set1_epi16(0xFF), half = _mm_set1_epi32(32768);
+  __m128i t16, f16;
+  bool white, flash;
+  explicit TexelMix(const BoxRaster& br)
+      : t16(_mm_setr_epi16(static_cast<short>(br.solid.r), static_cast<short>(br.solid.g),
+                           static_cast<short>(br.solid.b), static_cast<short>(br.solid.a), 0, 0, 0,
+                           0)),
+        f16(_mm_set1_epi16(static_cast<short>(br.flash))),
+        white(br.whiteTint),
+        flash(br.flash != 0) {}
+  std::uint32_t operator()(__m128i pairs, int w) const {
+    const __m128i weights = _mm_set1_epi32((w << 16) | (256 - w));
+    __m128i sum =
+        _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(_mm_srli_epi16(pairs, 8), weights), 8),
+                      _mm_madd_epi16(_mm_and_si128(pairs, lowByte), weights));
+    sum = _mm_srli_epi32(_mm_add_epi32(sum, half), 16);
+    __m128i c = _mm_packs_epi32(sum, zero);  // R G B A in the low four lanes
+    if (!white) {
+      c = Scale16(c, t16);
+      if (flash) c = _mm_add_epi16(c, Scale16(_mm_sub_epi16(Alpha16(c), c), f16));
+    }
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, zero)));
+  }
+};
+#endif
+
 // The fully covered run [x0, x1) of an upright sprite: the texture row pair and its weight are
 // found once, then each pixel only moves along u (local u = `bu` + (x + 0.5) * `du`; v fixed).
 // Each pixel's u is worked out from its own x, never stepped from the run's start, so that a
@@ -1011,7 +1056,6 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
   const int y1 = ty < br.maxY ? y0 + 1 : y0;
   const std::uint32_t* r0 = img.pixels.data() + static_cast<std::size_t>(y0) * img.width;
   const std::uint32_t* r1 = img.pixels.data() + static_cast<std::size_t>(y1) * img.width;
-  const Rgba8 tint = br.solid;
 #if defined(__SSE2__)
   // The two texture rows mixed by their weight once for the texels the run reaches, each channel
   // c0 (256 - wy) + c1 wy kept whole in a 16-bit lane (at most 255 * 256); each pixel then mixes
@@ -1045,12 +1089,7 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
       }
       // a clear row of the sprite (the sky over a backdrop's hills) leaves the picture alone
       if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, zero)) == 0xFFFF) return;
-      const __m128i lowByte = _mm_set1_epi16(0xFF), half = _mm_set1_epi32(32768);
-      const __m128i t16 =
-          _mm_setr_epi16(static_cast<short>(tint.r), static_cast<short>(tint.g),
-                         static_cast<short>(tint.b), static_cast<short>(tint.a), 0, 0, 0, 0);
-      const __m128i f16 = _mm_set1_epi16(static_cast<short>(br.flash));
-      const bool white = br.whiteTint, flash = br.flash != 0;
+      const TexelMix mix(br);
       // in chunks: each pixel's texel and weight first (plain float arithmetic, vector code),
       // then its colour from the two mixed texels, then the chunk blended
       alignas(16) std::int32_t index[kRun], weight[kRun], next[kRun];
@@ -1070,19 +1109,7 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
           if ((mixed[i0 - lo] | mixed[i1 - lo]) == 0) continue;  // the clear parts of a sprite
           const __m128i v0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + (i0 - lo)));
           const __m128i v1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mixed + (i1 - lo)));
-          const __m128i pairs = _mm_unpacklo_epi16(v0, v1);  // a, b of R, G, B, A in turn
-          const int wx = weight[i];
-          const __m128i w = _mm_set1_epi32((wx << 16) | (256 - wx));
-          __m128i sum =
-              _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(_mm_srli_epi16(pairs, 8), w), 8),
-                            _mm_madd_epi16(_mm_and_si128(pairs, lowByte), w));
-          sum = _mm_srli_epi32(_mm_add_epi32(sum, half), 16);
-          __m128i c = _mm_packs_epi32(sum, zero);  // R G B A in the low four lanes
-          if (!white) {
-            c = Scale16(c, t16);
-            if (flash) c = _mm_add_epi16(c, Scale16(_mm_sub_epi16(Alpha16(c), c), f16));
-          }
-          colours[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, zero)));
+          colours[i] = mix(_mm_unpacklo_epi16(v0, v1), weight[i]);
         }
         OverRow(row + x, colours, n);
       }
@@ -1098,16 +1125,9 @@ static void TextureCore(const BoxRaster& br, std::uint32_t* row, int x0, int x1,
     const int i1 = cx < br.maxX ? i0 + 1 : i0;
     const std::uint32_t p00 = r0[i0], p10 = r0[i1], p01 = r1[i0], p11 = r1[i1];
     if ((p00 | p10 | p01 | p11) == 0) continue;  // the clear parts of a sprite
-    std::uint32_t m = Bilinear(p00, p10, p01, p11, static_cast<std::uint32_t>(wx),
-                               static_cast<std::uint32_t>(wy));
-    if (!br.whiteTint) {
-      const int r = Div255(ChannelR(m) * tint.r), g = Div255(ChannelG(m) * tint.g),
-                b = Div255(ChannelB(m) * tint.b), a = Div255(ChannelA(m) * tint.a);
-      const int f = br.flash;
-      m = f == 0 ? PackRgba(r, g, b, a)
-                 : PackRgba(r + Div255((a - r) * f), g + Div255((a - g) * f),
-                            b + Div255((a - b) * f), a);
-    }
+    const std::uint32_t m = TintedTexel(Bilinear(p00, p10, p01, p11, static_cast<std::uint32_t>(wx),
+                                                 static_cast<std::uint32_t>(wy)),
+                                        br);
     if (m == 0) continue;
     row[x] = OverPacked(row[x], m);
   }
@@ -1125,14 +1145,8 @@ static void TurnedTextureCore(const BoxRaster& br, std::uint32_t* row, int x0, i
   alignas(16) std::int32_t at[kRun], wx[kRun], wy[kRun], right[kRun], down[kRun];
   alignas(16) std::uint32_t colours[kRun];
 #if defined(__SSE2__)
-  const Rgba8 tint = br.solid;
-  const __m128i zero = _mm_setzero_si128(), lowByte = _mm_set1_epi16(0xFF),
-                half = _mm_set1_epi32(32768);
-  const __m128i t16 =
-      _mm_setr_epi16(static_cast<short>(tint.r), static_cast<short>(tint.g),
-                     static_cast<short>(tint.b), static_cast<short>(tint.a), 0, 0, 0, 0);
-  const __m128i f16 = _mm_set1_epi16(static_cast<short>(br.flash));
-  const bool white = br.whiteTint, flash = br.flash != 0;
+  const TexelMix mix(br);
+  const __m128i zero = _mm_setzero_si128();
 #endif
   for (int x = x0; x < x1; x += kRun) {
     const int n = std::min(kRun, x1 - x);
@@ -1156,9 +1170,8 @@ static void TurnedTextureCore(const BoxRaster& br, std::uint32_t* row, int x0, i
       colours[i] = 0;
       if ((p00 | p10 | p01 | p11) == 0) continue;  // the clear parts of a sprite
 #if defined(__SSE2__)
-      // the columns mixed by wx in 16-bit lanes (at most 255 * 256), top row then bottom row;
-      // then the rows by wy in 32-bit lanes, (a (256 - wy) + b wy + 32768) >> 16: the very sum
-      // Bilinear rounds
+      // the columns mixed by wx in 16-bit lanes (at most 255 * 256), top row then bottom row,
+      // then the rows by wy
       const __m128i left =
           _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(p00)),
                                                _mm_cvtsi32_si128(static_cast<int>(p01))),
@@ -1170,30 +1183,11 @@ static void TurnedTextureCore(const BoxRaster& br, std::uint32_t* row, int x0, i
       const __m128i cols =
           _mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - wx[i]))),
                         _mm_mullo_epi16(rightTexels, _mm_set1_epi16(static_cast<short>(wx[i]))));
-      const __m128i pairs = _mm_unpacklo_epi16(cols, _mm_srli_si128(cols, 8));
-      const __m128i w = _mm_set1_epi32((wy[i] << 16) | (256 - wy[i]));
-      __m128i sum = _mm_add_epi32(_mm_slli_epi32(_mm_madd_epi16(_mm_srli_epi16(pairs, 8), w), 8),
-                                  _mm_madd_epi16(_mm_and_si128(pairs, lowByte), w));
-      sum = _mm_srli_epi32(_mm_add_epi32(sum, half), 16);
-      __m128i c = _mm_packs_epi32(sum, zero);  // R G B A in the low four lanes
-      if (!white) {
-        c = Scale16(c, t16);
-        if (flash) c = _mm_add_epi16(c, Scale16(_mm_sub_epi16(Alpha16(c), c), f16));
-      }
-      colours[i] = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(c, zero)));
+      colours[i] = mix(_mm_unpacklo_epi16(cols, _mm_srli_si128(cols, 8)), wy[i]);
 #else
-      std::uint32_t m = Bilinear(p00, p10, p01, p11, static_cast<std::uint32_t>(wx[i]),
-                                 static_cast<std::uint32_t>(wy[i]));
-      if (!br.whiteTint) {
-        const Rgba8 tint = br.solid;
-        const int r = Div255(ChannelR(m) * tint.r), g = Div255(ChannelG(m) * tint.g),
-                  b = Div255(ChannelB(m) * tint.b), a = Div255(ChannelA(m) * tint.a);
-        const int f = br.flash;
-        m = f == 0 ? PackRgba(r, g, b, a)
-                   : PackRgba(r + Div255((a - r) * f), g + Div255((a - g) * f),
-                              b + Div255((a - b) * f), a);
-      }
-      colours[i] = m;
+      colours[i] = TintedTexel(Bilinear(p00, p10, p01, p11, static_cast<std::uint32_t>(wx[i]),
+                                        static_cast<std::uint32_t>(wy[i])),
+                               br);
 #endif
     }
     OverRow(row + x, colours, n);
